@@ -1,0 +1,53 @@
+// What differs between operating systems, kept in one place.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace tolvek {
+
+// Ends every output line.
+inline constexpr std::string_view newline = "\n";
+
+#if defined(__APPLE__)
+inline constexpr std::string_view os_tag = "macos";
+#elif defined(__linux__)
+inline constexpr std::string_view os_tag = "linux";
+#else
+inline constexpr std::string_view os_tag = "unix";
+#endif
+
+namespace platform {
+
+inline constexpr int stdoutFd = 1;
+inline constexpr int stderrFd = 2;
+
+// Writes every byte, continuing after partial writes and repeating after
+// EINTR; an empty text makes no call. Gives 0, or the errno that stopped it.
+[[nodiscard]] int writeAll(int fd, std::string_view bytes) noexcept;
+
+// Eight bytes of system randomness; cannot fail.
+void fillRandom(std::span<unsigned char, 8> bytes) noexcept;
+
+// A handler that does nothing, so writing to a pipe without a reader fails
+// with EPIPE instead of killing the process.
+void installSigpipeHandler() noexcept;
+
+// The process-wide, re-entrant standard-error lock.
+class StderrLock {
+public:
+    StderrLock() noexcept;
+    ~StderrLock();
+    StderrLock(const StderrLock&) = delete;
+    StderrLock& operator=(const StderrLock&) = delete;
+};
+
+// Page mappings for large blocks. `mapAligned` gives `length` bytes (a
+// multiple of `alignment`, itself a multiple of the page size) at an address
+// that is a multiple of `alignment`, or nullptr.
+[[nodiscard]] std::byte* mapAligned(std::size_t length, std::size_t alignment) noexcept;
+void unmap(std::byte* start, std::size_t length) noexcept;
+
+}  // namespace platform
+}  // namespace tolvek
