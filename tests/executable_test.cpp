@@ -1,0 +1,354 @@
+// The real executable as a user meets it: real pipes, closed descriptors, a
+// reader that went away, a full device, and writes that stop part-way.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+#include "wordlist.hpp"
+
+extern char** environ;
+
+namespace tolvek {
+namespace {
+
+using testing::splitLines;
+
+enum class Stream { capture, closed, devFull, brokenPipe };
+
+struct Launch {
+    std::vector<std::string> args;      // after argument 0
+    std::string argument0 = "tolvek";
+    bool noArguments = false;           // argc 0: not even argument 0
+    Stream out = Stream::capture;
+    Stream err = Stream::capture;
+    bool sharedBrokenPipe = false;      // stdout and stderr both to one reader-less pipe
+    std::vector<std::string> env;       // extra NAME=value, with the shim preloaded when not empty
+};
+
+struct Finished {
+    bool exited = false;
+    int status = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+std::vector<std::string> childEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    if (!extra.empty()) {
+        env.emplace_back(std::string("LD_PRELOAD=") + TOLVEK_SHIM);
+        // A sanitizer runtime wants to come first; the shim must come first here.
+        env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1");
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// Child side: point `target` at what `how` asks for.
+void arrange(int target, Stream how, int capturePipe, int brokenPipe) {
+    switch (how) {
+        case Stream::capture: ::dup2(capturePipe, target); break;
+        case Stream::closed: ::close(target); break;
+        case Stream::devFull: {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, target);
+            ::close(full);
+            break;
+        }
+        case Stream::brokenPipe: ::dup2(brokenPipe, target); break;
+    }
+}
+
+Finished launch(const Launch& how) {
+    int outPipe[2], errPipe[2], deadPipe[2];
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0 || ::pipe(deadPipe) != 0) std::abort();
+    ::close(deadPipe[0]);  // the reader is gone before the writer starts
+
+    std::vector<std::string> argStorage{how.argument0};
+    argStorage.insert(argStorage.end(), how.args.begin(), how.args.end());
+    std::vector<char*> argv;
+    if (!how.noArguments) {
+        for (auto& a : argStorage) argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> envStorage = childEnvironment(how.env);
+    std::vector<char*> envp;
+    for (auto& e : envStorage) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        arrange(1, how.out, outPipe[1], deadPipe[1]);
+        arrange(2, how.sharedBrokenPipe ? Stream::brokenPipe : how.err, errPipe[1], deadPipe[1]);
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], deadPipe[1]}) {
+            if (fd > 2) ::close(fd);
+        }
+        ::execve(TOLVEK_EXE, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    ::close(deadPipe[1]);
+    Finished done;
+    std::thread errReader([&] { done.err = readAll(errPipe[0]); });
+    done.out = readAll(outPipe[0]);
+    errReader.join();
+    ::close(outPipe[0]);
+    ::close(errPipe[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    done.exited = WIFEXITED(status);
+    if (done.exited) done.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) done.signal = WTERMSIG(status);
+    return done;
+}
+
+std::string fixture(const std::string& name) { return testing::readFile(std::string(TOLVEK_FIXTURES) + "/" + name); }
+
+std::string shimLogPath() {
+    char path[] = "/tmp/tolvek-shim-log-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ::close(fd);
+    return path;
+}
+
+std::size_t stdoutWriteCalls(const std::string& log) {
+    std::size_t calls = 0;
+    for (const auto& line : splitLines(testing::readFile(log))) if (line.rfind("1 ", 0) == 0) ++calls;
+    return calls;
+}
+
+// Default settings: 25 lines of 22 to 32 bytes around a four-digit number.
+void expectDefaultLines(const std::string& output) {
+    const auto lines = splitLines(output);
+    ASSERT_EQ(lines.size(), 25u);
+    for (const auto& line : lines) {
+        EXPECT_GE(line.size(), 22u) << line;
+        EXPECT_LE(line.size(), 32u) << line;
+        bool hasNumber = false;
+        for (std::size_t i = 1; i + 5 < line.size(); ++i) {
+            if (line[i] != '.' || line[i + 5] != '.') continue;
+            bool digits = line[i + 1] >= '1' && line[i + 1] <= '9';
+            for (std::size_t k = i + 2; k <= i + 4; ++k) digits = digits && line[k] >= '0' && line[k] <= '9';
+            hasNumber = hasNumber || digits;
+        }
+        EXPECT_TRUE(hasNumber) << line;
+    }
+}
+
+TEST(Executable, DefaultRunWritesOnceAndSucceeds) {
+    const std::string log = shimLogPath();
+    const auto done = launch({.env = {"SHIM_LOG=" + log}});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.err, "");
+    expectDefaultLines(done.out);
+    EXPECT_EQ(stdoutWriteCalls(log), 1u);
+    ::unlink(log.c_str());
+}
+
+TEST(Executable, WithoutAnyArgumentUsesDefaults) {
+    const auto done = launch({.noArguments = true});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 0);
+    expectDefaultLines(done.out);
+}
+
+TEST(Executable, SameSeedGivesTheSeamsBytes) {
+    const std::vector<std::string> args = {"24", "12", "-", "+"};
+    const auto seam = testing::runThroughSeam(args, builtinWordList(), {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(seam.outcome.has_value());
+    ASSERT_FALSE(seam.output.empty());
+    const auto done = launch({.args = args, .env = {"SHIM_SEED=0102030405060708"}});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.out, seam.output);
+}
+
+TEST(Executable, PartialAndInterruptedWritesDeliverEveryByte) {
+    const std::vector<std::string> args = {"40", "10", "|", " "};
+    const auto seam = testing::runThroughSeam(args, builtinWordList(), {9, 9, 9, 9, 9, 9, 9, 9});
+    ASSERT_TRUE(seam.outcome.has_value());
+    const std::string log = shimLogPath();
+    const auto done = launch({.args = args,
+                              .env = {"SHIM_SEED=0909090909090909", "SHIM_STDOUT_CHUNK=7", "SHIM_STDOUT_EINTR=1",
+                                      "SHIM_LOG=" + log}});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(done.out, seam.output);
+    EXPECT_GE(stdoutWriteCalls(log), 2 * ((seam.output.size() + 6) / 7));
+    ::unlink(log.c_str());
+}
+
+TEST(Executable, NothingAcceptedMakesNoWriteCall) {
+    const std::string log = shimLogPath();
+    const auto done = launch({.args = {"4", "4"}, .out = Stream::closed, .env = {"SHIM_LOG=" + log}});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(stdoutWriteCalls(log), 0u);
+    ::unlink(log.c_str());
+}
+
+TEST(Executable, WriteFailuresAreReported) {
+    struct Row {
+        Stream out;
+        std::string report;
+    };
+    for (const Row& row : {Row{Stream::closed, "error: NotOpenForWriting\n"}, Row{Stream::devFull, "error: NoSpaceLeft\n"},
+                           Row{Stream::brokenPipe, "error: BrokenPipe\n"}}) {
+        const auto done = launch({.out = row.out});
+        ASSERT_TRUE(done.exited) << row.report << " killed by signal " << done.signal;
+        EXPECT_EQ(done.status, 1);
+        EXPECT_EQ(done.err.substr(0, row.report.size()), row.report);
+        EXPECT_NE(done.err.find("\n  at src/run.cpp:"), std::string::npos) << "trace follows:\n" << done.err;
+        EXPECT_EQ(done.err.find('\r'), std::string::npos);
+    }
+}
+
+TEST(Executable, BothStreamsToAGoneReaderStillEndWithStatusOne) {
+    const auto done = launch({.out = Stream::brokenPipe, .sharedBrokenPipe = true});
+    ASSERT_TRUE(done.exited) << "killed by signal " << done.signal;
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.err, "");
+}
+
+TEST(Executable, OverflowReportThenTrace) {
+    for (const auto& args : {std::vector<std::string>{"18446744073709551616"},
+                             std::vector<std::string>{"-h", "18446744073709551616"}}) {
+        const auto done = launch({.args = args});
+        ASSERT_TRUE(done.exited);
+        EXPECT_EQ(done.status, 1);
+        EXPECT_EQ(done.out, "");
+        ASSERT_GE(done.err.size(), 16u);
+        EXPECT_EQ(done.err.substr(0, 16), "error: Overflow\n");
+        const auto trace = splitLines(done.err.substr(16));
+        ASSERT_GE(trace.size(), 3u) << done.err;
+        EXPECT_NE(trace.front().find("src/config.cpp"), std::string::npos) << "first the place it arose";
+        for (const auto& line : trace) EXPECT_EQ(line.rfind("  at src/", 0), 0u) << line;
+        EXPECT_EQ(done.err.find("Usage"), std::string::npos);
+    }
+}
+
+TEST(Executable, OverflowWithStandardErrorClosed) {
+    const auto done = launch({.args = {"99999999999999999999"}, .err = Stream::closed});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.out, "");
+}
+
+TEST(Executable, HelpTakesNoRandomnessAndPrintsTheUsage) {
+    struct Row {
+        std::string argument0;
+        std::string option;
+        std::string file;
+    };
+    for (const Row& row : {Row{"tolvek", "-h", "usage-tolvek.txt"}, Row{"/opt/pass tools/bin/tolvek", "--help", "usage-path.txt"},
+                           Row{"", "/?", "usage-empty.txt"}, Row{"tolvek", "-?", "usage-tolvek.txt"}}) {
+        const auto done = launch({.args = {row.option, "40", "x"}, .argument0 = row.argument0,
+                                  .env = {"SHIM_RANDOM_FORBIDDEN=1"}});
+        ASSERT_TRUE(done.exited);
+        EXPECT_EQ(done.status, 0) << "97 means randomness was drawn";
+        EXPECT_EQ(done.out, "");
+        EXPECT_EQ(done.err, fixture(row.file));
+    }
+}
+
+TEST(Executable, HelpOptionElsewhereGenerates) {
+    for (const auto& args : {std::vector<std::string>{"30", "-h"}, std::vector<std::string>{"-H"},
+                             std::vector<std::string>{"--HELP"}}) {
+        const auto done = launch({.args = args});
+        ASSERT_TRUE(done.exited);
+        EXPECT_EQ(done.status, 0);
+        EXPECT_EQ(done.err, "");
+        EXPECT_EQ(splitLines(done.out).size(), 25u);
+    }
+}
+
+TEST(Executable, HelpWithStandardErrorClosedStillSucceeds) {
+    const auto done = launch({.args = {"-h"}, .err = Stream::closed});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.out, "");
+}
+
+TEST(Executable, FailedFirstPrintLeavesTheSecondWhole) {
+    // The second write of the first print fails: its first piece stays, the
+    // rest of it is dropped, and the second print arrives whole.
+    const std::string usage = fixture("usage-tolvek.txt");
+    const std::size_t firstPiece = usage.find("tolvek [NUMBER_1");
+    const std::size_t secondPrint = usage.find("Tip: ");
+    ASSERT_NE(firstPiece, std::string::npos);
+    const auto done = launch({.args = {"-h"}, .env = {"SHIM_STDERR_FAIL_CALL=2"}});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.err, usage.substr(0, firstPiece) + usage.substr(secondPrint));
+}
+
+TEST(Executable, BlockedWriteInterruptedBySignalsDeliversEveryByte) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    // A small, nearly full pipe makes the final write block until read.
+    const int size = ::fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
+    ASSERT_GE(size, 4096);
+    const std::string prefill(static_cast<std::size_t>(size) - 100, 'x');
+    ASSERT_EQ(::write(pipeFds[1], prefill.data(), prefill.size()), static_cast<ssize_t>(prefill.size()));
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        char* argv[] = {const_cast<char*>("tolvek"), nullptr};
+        ::execve(TOLVEK_EXE, argv, environ);
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    // Let it block, then interrupt the blocked write from outside.
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ::kill(child, SIGPIPE);
+    }
+    std::string received;
+    char chunk[64];
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        received.append(chunk, static_cast<std::size_t>(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(received.substr(0, prefill.size()), prefill);
+    expectDefaultLines(received.substr(prefill.size()));
+}
+
+}  // namespace
+}  // namespace tolvek

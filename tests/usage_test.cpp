@@ -1,0 +1,50 @@
+#include "usage.hpp"
+
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+namespace tolvek {
+namespace {
+
+std::string fixture(const std::string& name) { return testing::readFile(std::string(TOLVEK_FIXTURES) + "/" + name); }
+
+TEST(Usage, ExactBytesForEachInvocationName) {
+    struct Row {
+        std::string_view name;
+        std::string file;
+    };
+    for (const Row& row : {Row{"tolvek", "usage-tolvek.txt"}, Row{"/opt/pass tools/bin/tolvek", "usage-path.txt"},
+                           Row{"", "usage-empty.txt"}}) {
+        const std::string expected = fixture(row.file);
+        ASSERT_FALSE(expected.empty()) << row.file;
+        const testing::CapturedStderr captured;
+        showHelp(row.name);
+        EXPECT_EQ(captured.contents(), expected) << row.file;
+    }
+}
+
+TEST(Usage, NameBytesAreWrittenUnchanged) {
+    const std::string_view odd = "a \"b\" \xff\xc3\xa9";
+    const testing::CapturedStderr captured;
+    showHelp(odd);
+    const std::string text = captured.contents();
+    std::size_t count = 0;
+    for (std::size_t at = text.find(odd); at != std::string::npos; at = text.find(odd, at + 1)) ++count;
+    EXPECT_EQ(count, 3u);
+}
+
+TEST(Usage, ClosedStandardErrorIsAbsorbed) {
+    const int saved = ::dup(2);
+    ::close(2);
+    showHelp("tolvek");
+    ::dup2(saved, 2);
+    ::close(saved);
+    SUCCEED() << "returned normally";
+}
+
+}  // namespace
+}  // namespace tolvek
