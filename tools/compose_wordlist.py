@@ -142,14 +142,16 @@ def blen(w):
     return len(w.encode("utf-8"))
 
 
-def select_by_length(words, count, mean, key, length=None):
+def select_by_length(words, count, mean, key, length=None, cap=None):
     """Pick `count` words whose mean byte length is `mean`, deterministically.
 
     Weighted sampling without replacement (exponential race): word w gets the
-    rank -ln(u_w) * exp(t * len(w)) and the `count` lowest ranks win. The tilt
-    t (> 0 favours short words) is solved by bisection for the mean.
+    rank -ln(u_w) * exp(t * min(len(w), cap)) and the `count` lowest ranks
+    win. The tilt t (> 0 favours short words) is solved by bisection for the
+    mean; above `cap` bytes the tail is thinned no further, so it stays.
     """
     length = length or blen
+    cap = cap or MAX_LEN
     words = sorted(set(words))
     if count >= len(words):
         return words
@@ -160,8 +162,8 @@ def select_by_length(words, count, mean, key, length=None):
         g.sort()
 
     def counts(t, log_tau):
-        # Words of length n whose rank is below tau: expo < tau * exp(-t n).
-        return {n: bisect.bisect_left(g, math.exp(log_tau - t * n))
+        # Words of length n whose rank is below tau.
+        return {n: bisect.bisect_left(g, math.exp(log_tau - t * min(n, cap)))
                 for n, g in groups.items()}
 
     def mean_at(t):
@@ -184,7 +186,7 @@ def select_by_length(words, count, mean, key, length=None):
             hi = mid
     t = hi
     ranked = sorted(words, key=lambda w: (-math.log(rank_hash(w, key))
-                                          * math.exp(t * length(w)), w))
+                                          * math.exp(t * min(length(w), cap)), w))
     return sorted(ranked[:count])
 
 
@@ -359,3 +361,313 @@ def dutch(report):
     out = [pool[f] for f in sel]
     out.sort(key=base_letter_key)
     return out
+
+
+def clean_english(word):
+    """English entry: ASCII, words of a phrase joined by "_"."""
+    w = re.sub(r"\s+", "_", word.strip())
+    w = fold_ascii(w)
+    if not w or not valid_entry(w) or " " in w:
+        return None
+    if w[-1] in "_-" or "__" in w or "_-" in w or "-_" in w:
+        return None
+    # All-capital abbreviations ("AAA", "NASA") and lone capitals make poor words.
+    if w[0].isupper() and (len(w) == 1 or w[1].isupper()):
+        return None
+    return w
+
+
+def english_sources():
+    """Raw English candidates, by source."""
+    src = {}
+    scowl = set()
+    for v in ("american", "british", "canadian"):
+        scowl.update(read_lines("%s/%s-english-insane" % (DICT, v)))
+    # Possessive forms would only pad the list with apostrophes.
+    src["scowl"] = {w for w in scowl if not w.endswith("'s")}
+    src["wordnet"] = read_wordnet()
+    src["web2a"] = set(read_lines(DICT + "/web2a.gz"))
+    known = src["scowl"] | src["wordnet"] | src["web2a"]
+    gcide = set()
+    for h in read_dictd_index("/usr/share/dictd/gcide.index"):
+        h = h.strip()
+        if h.lower().startswith("to "):
+            continue  # verb idioms ("to hark back"), not terms
+        # GCIDE capitalises every headword; keep a capital only for known names.
+        if h[:1].isupper() and h not in known:
+            h = h[:1].lower() + h[1:]
+        gcide.add(h)
+    src["gcide"] = gcide
+    for loc in ("en_AU", "en_ZA"):
+        forms = unmunch("/usr/share/hunspell/%s.dic" % loc,
+                        "/usr/share/hunspell/%s.aff" % loc)
+        src["hunspell-" + loc] = {w for w in forms if not w.endswith("'s")}
+    return src
+
+
+def phrase_words(pool):
+    """Words that occur only inside multi-word or hyphenated entries."""
+    lower = {w.lower() for w in pool}
+    found = set()
+    for w in pool:
+        if "_" in w or "-" in w:
+            for part in re.split(r"[_-]", w):
+                if re.fullmatch(r"[A-Za-z]+", part) and part.lower() not in lower:
+                    found.add(part)
+    return {w for w in (clean_english(p) for p in found) if w}
+
+
+# The sources give barely more entries than the target count: taking 98% of
+# it leaves room for the tilt to lower the mean.
+EN_COUNT = 700000
+EN_CAP = 16
+
+
+def english(report):
+    pool = set()
+    per_source = {}
+    for name, words in english_sources().items():
+        cleaned = {w for w in (clean_english(x) for x in words) if w}
+        per_source[name] = len(cleaned - pool)
+        pool |= cleaned
+    inner = phrase_words(pool)
+    per_source["phrase words"] = len(inner - pool)
+    pool |= inner
+    kept, whole, part = Obscene(["en"]).split(sorted(pool))
+    report["en"] = {"pool": len(pool), "sources": per_source,
+                    "obscene": {"en": [whole, part]}}
+    sel = select_by_length(kept, EN_COUNT, TARGETS["en"][1], hkey("en"),
+                           cap=EN_CAP)
+    sel.sort(key=byte_key)
+    return sel
+
+
+EU_SOURCES = [
+    ("de", DICT + "/ngerman", "utf-8"),
+    ("fr", DICT + "/french", "utf-8"),
+    ("it", DICT + "/italian", "utf-8"),
+    ("es", DICT + "/spanish", "utf-8"),
+    ("sv", DICT + "/swedish", "latin-1"),
+    ("nb", DICT + "/bokmaal", "latin-1"),
+    ("nn", DICT + "/nynorsk", "latin-1"),
+    ("da", DICT + "/danish", "utf-8"),
+    ("ca", DICT + "/catalan", "utf-8"),
+]
+
+
+def european_sources():
+    src = {}
+    for lang, path, enc in EU_SOURCES:
+        src[lang] = read_lines(path, enc)
+    src["hu"] = hunspell_stems("/usr/share/hunspell/hu_HU.dic")
+    src["fi"] = read_dictd_index("/usr/share/dictd/freedict-fin-eng.index")
+    return src
+
+
+def european(report):
+    pool = set()
+    per_source = {}
+    for lang, words in european_sources().items():
+        cleaned = set()
+        for x in words:
+            if lang == "ca":
+                x = x.replace("\u00b7", "")  # the Catalan middle dot (l·l)
+            w = clean_foreign(x, punct="-")
+            if w and w[-1] != "-":
+                cleaned.add(w)
+        per_source[lang] = len(cleaned - pool)
+        pool |= cleaned
+    kept, whole, part = Obscene(LDNOOBW_EU).split(sorted(pool))
+    report["eu"] = {"pool": len(pool), "sources": per_source,
+                    "obscene": {"+".join(LDNOOBW_EU): [whole, part]}}
+    sel = select_by_length(kept, *TARGETS["eu"], hkey("eu"))
+    sel.sort(key=byte_key)
+    return sel
+
+
+# ---------------------------------------------------------------- figures
+
+# (maxLength, minLength) settings and the target share of accepted attempts.
+RATE_CASES = [(30, 20, 0.72), (24, 20, 0.38), (25, 25, 0.08),
+              (60, 50, 0.0023), (30, 0, 0.83)]
+
+
+def pick_distribution(lengths):
+    """Probability that a pick lands on an entry of each length.
+
+    Positions 1..N-2 are drawn; an entry owns its bytes and the "|" before
+    it, except the first entry, which has no "|" before it and loses
+    position 0.
+    """
+    n = sum(lengths) + len(lengths)
+    weight = {}
+    for i, ln in enumerate(lengths):
+        weight[ln] = weight.get(ln, 0) + (ln - 1 if i == 0 else ln + 1)
+    return {ln: w / (n - 2) for ln, w in weight.items()}
+
+
+def acceptance_rate(pick, max_len, min_len):
+    """P(min <= L1 + L2 + digits <= max) for two independent picks."""
+    digits = 4 if max_len >= 25 else 3
+    total = 0.0
+    for a, pa in pick.items():
+        for b, pb in pick.items():
+            if min_len <= a + b + digits <= max_len:
+                total += pa * pb
+    return total
+
+
+def figures(blocks):
+    """Everything the README reports, from the blocks as built."""
+    entries = [e for _, b in blocks for e in b]
+    lengths = [blen(e) for e in entries]
+    n_bytes = sum(lengths) + len(lengths)
+    fig = {"entries": len(entries), "bytes": n_bytes,
+           "entry_bytes": sum(lengths)}
+    srt = sorted(lengths)
+    fig["length"] = {
+        "min": srt[0], "min_count": lengths.count(srt[0]),
+        "max": srt[-1], "max_count": lengths.count(srt[-1]),
+        "mean": sum(lengths) / len(lengths),
+        "median": srt[(len(srt) - 1) // 2],
+        "share_le_12": sum(1 for x in lengths if x <= 12) / len(lengths),
+        "share_le_20": sum(1 for x in lengths if x <= 20) / len(lengths),
+    }
+    chars = {}
+    for name, test in [("_", "_"), ("-", "-"), ("'", "'"), (".", "."),
+                       ("/", "/"), ("!", "!"), ("space", " "), ("?", "?"),
+                       ("\"", "\"")]:
+        chars[name] = sum(1 for e in entries if test in e)
+    chars["digit"] = sum(1 for e in entries if any(c in DIGITS for c in e))
+    chars["utf8_entries"] = sum(1 for e in entries if any(ord(c) > 127 for c in e))
+    chars["utf8_letters"] = sum(1 for e in entries for c in e if ord(c) > 127)
+    fig["chars"] = chars
+    fig["first_upper"] = sum(1 for e in entries if "A" <= e[0] <= "Z")
+    fig["first_utf8"] = sum(1 for e in entries if ord(e[0]) > 127)
+    fig["distinct"] = len(set(entries))
+    pick = pick_distribution(lengths)
+    fig["picked_mean"] = sum(ln * p for ln, p in pick.items())
+    fig["rates"] = [[mx, mn, acceptance_rate(pick, mx, mn), target]
+                    for mx, mn, target in RATE_CASES]
+    rows, start, pos = [], 0, 0
+    for name, b in blocks:
+        size = sum(blen(e) + 1 for e in b)
+        bl = [blen(e) for e in b]
+        rows.append({"block": name, "first_entry": start,
+                     "last_entry": start + len(b) - 1, "count": len(b),
+                     "first_byte": pos, "last_byte": pos + size - 1,
+                     "share": size / n_bytes, "mean": sum(bl) / len(bl),
+                     "min": min(bl), "max": max(bl),
+                     "repeats": len(b) - len(set(b)),
+                     "utf8": sum(1 for e in b if any(ord(c) > 127 for c in e)),
+                     "first": b[:3], "last": b[-1]})
+        start += len(b)
+        pos += size
+    fig["blocks"] = rows
+    return fig
+
+
+# ---------------------------------------------------------------- form
+
+def check_form(data):
+    """Raise ValueError unless `data` (bytes) has the word list's form."""
+    if len(data) < 3:
+        raise ValueError("shorter than 3 bytes")
+    if data.startswith(b"\xef\xbb\xbf"):
+        raise ValueError("byte order mark")
+    if data[:1] == b"|" or data[-1:] != b"|":
+        raise ValueError("must begin with an entry and end with '|'")
+    text = data.decode("utf-8")  # raises on invalid UTF-8
+    entries = text[:-1].split(SEP)
+    for i, e in enumerate(entries):
+        if not e:
+            raise ValueError("empty entry %d" % i)
+        if not valid_entry(e):
+            raise ValueError("bad entry %d: %r" % (i, e))
+    return entries
+
+
+def check_order(blocks):
+    """Raise ValueError unless the blocks keep their sort orders."""
+    names = [n for n, _ in blocks]
+    if names != ["ro", "pt", "en1", "nl", "en2", "eu"]:
+        raise ValueError("block order %r" % names)
+    b = dict(blocks)
+    if len(b["en1"]) != EN_HEAD:
+        raise ValueError("block 3 must hold %d entries" % EN_HEAD)
+    for name, strict in (("en", b["en1"] + b["en2"]), ("eu", b["eu"])):
+        keys = [byte_key(e) for e in strict]
+        if any(x >= y for x, y in zip(keys, keys[1:])):
+            raise ValueError("block %s not in strictly increasing byte order" % name)
+    for name in ("pt", "nl"):
+        keys = [base_letter_key(e)[0] for e in b[name]]
+        if keys != sorted(keys):
+            raise ValueError("block %s not in base-letter order" % name)
+
+
+# ---------------------------------------------------------------- output
+
+def installed_versions():
+    """Versions of the Debian packages and of naughty-words now installed."""
+    names = [l.strip() for l in open(os.path.join(HERE, "packages.txt"))
+             if l.strip() and not l.startswith("#")]
+    out = subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Version}\\n"] + names,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    versions = {}
+    for line in out.stdout.decode().splitlines():
+        pkg, _, ver = line.partition(" ")
+        if ver:
+            versions["deb " + pkg] = ver
+    try:
+        with open(os.path.join(NAUGHTY, "package.json")) as f:
+            versions["npm naughty-words"] = json.load(f)["version"]
+    except OSError:
+        pass
+    return versions
+
+
+def compose():
+    report = {}
+    ro = romanian(report)
+    pt = portuguese(report)
+    nl = dutch(report)
+    en = english(report)
+    eu = european(report)
+    blocks = [("ro", ro), ("pt", pt), ("en1", en[:EN_HEAD]), ("nl", nl),
+              ("en2", en[EN_HEAD:]), ("eu", eu)]
+    check_order(blocks)
+    data = "".join(e + SEP for _, b in blocks for e in b).encode("utf-8")
+    check_form(data)
+    return data, blocks, report
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--out", default=os.path.join(ROOT, "data", "wordlist.txt"))
+    ap.add_argument("--stats", help="write the figures as JSON here")
+    ap.add_argument("--lock", help="write the installed source versions here")
+    args = ap.parse_args(argv)
+    data, blocks, report = compose()
+    tmp = args.out + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, args.out)
+    if args.stats:
+        fig = figures(blocks)
+        fig["sources"] = report
+        fig["sha256"] = hashlib.sha256(data).hexdigest()
+        with open(args.stats, "w") as f:
+            json.dump(fig, f, indent=1, sort_keys=True)
+            f.write("\n")
+    if args.lock:
+        with open(args.lock, "w") as f:
+            for k, v in sorted(installed_versions().items()):
+                f.write("%s %s\n" % (k, v))
+    print("%s: %d entries, %d bytes, sha256 %s"
+          % (args.out, sum(len(b) for _, b in blocks), len(data),
+             hashlib.sha256(data).hexdigest()))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
