@@ -1,6 +1,7 @@
 #include "failure.hpp"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform.hpp"
 
@@ -14,7 +15,7 @@ public:
     LineBuffer& put(std::string_view text) noexcept {
         const std::size_t room = bytes_.size() - used_;
         const std::size_t n = text.size() < room ? text.size() : room;
-        text.copy(bytes_.data() + used_, n);
+        if (n != 0) std::memcpy(bytes_.data() + used_, text.data(), n);
         used_ += n;
         return *this;
     }
@@ -84,7 +85,7 @@ void writeFailureReport(Failure failure) noexcept {
     std::size_t fill = 0;
     const platform::StderrLock lock;
     for (std::string_view piece : {std::string_view("error: "), failureName(failure), std::string_view("\n")}) {
-        piece.copy(buffer.data() + fill, piece.size());
+        std::memcpy(buffer.data() + fill, piece.data(), piece.size());
         fill += piece.size();
     }
     // A report that cannot be written is dropped: the status says enough.

@@ -328,10 +328,17 @@ TEST(Executable, BlockedWriteInterruptedBySignalsDeliversEveryByte) {
         ::_exit(127);
     }
     ::close(pipeFds[1]);
-    // Let it block, then interrupt the blocked write from outside.
-    for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Once it is blocked in the write, interrupt it from outside, repeatedly.
+    const std::string wchan = "/proc/" + std::to_string(child) + "/wchan";
+    bool blocked = false;
+    for (int i = 0; i < 1000 && !blocked; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        blocked = testing::readFile(wchan).find("pipe_write") != std::string::npos;
+    }
+    EXPECT_TRUE(blocked) << "the write never blocked";
+    for (int i = 0; i < 5 && blocked; ++i) {
         ::kill(child, SIGPIPE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::string received;
     char chunk[64];
