@@ -240,10 +240,14 @@ TEST(Executable, BothStreamsToAGoneReaderStillEndWithStatusOne) {
 TEST(Executable, OverflowReportThenTrace) {
     for (const auto& args : {std::vector<std::string>{"18446744073709551616"},
                              std::vector<std::string>{"-h", "18446744073709551616"}}) {
-        const auto done = launch({.args = args});
+        const std::string log = shimLogPath();
+        const auto done = launch({.args = args, .env = {"SHIM_LOG=" + log}});
         ASSERT_TRUE(done.exited);
         EXPECT_EQ(done.status, 1);
         EXPECT_EQ(done.out, "");
+        // The report line leaves in one write call.
+        EXPECT_EQ(splitLines(testing::readFile(log)).at(0), "2 16");
+        ::unlink(log.c_str());
         ASSERT_GE(done.err.size(), 16u);
         EXPECT_EQ(done.err.substr(0, 16), "error: Overflow\n");
         const auto trace = splitLines(done.err.substr(16));
