@@ -1,0 +1,28 @@
+/* The floor a run is held against: copy the built-in list into a fresh
+ * block with malloc and memcpy, print 25 fixed lines in one write, free. */
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+extern const char bench_wordlist_bytes[BENCH_WORDLIST_SIZE];
+
+static const char lines[] =
+    "Abata.4821.cerneala\n" "lemnos.1177.Arcada\n" "Bucata.9032.ploaie\n" "zarzar.6410.Munte\n"
+    "Ecou.2285.fereastra\n" "noptier.7716.Ciorba\n" "Gutui.3058.lanterna\n" "pieton.8843.Vioara\n"
+    "Iarba.5127.cocostarc\n" "tulpina.1964.Mare\n" "Lacat.7390.pendula\n" "nisip.2671.Ochean\n"
+    "Pasare.4509.hartie\n" "cireasa.8132.Roata\n" "Salcie.6287.umbrela\n" "pahar.3745.Tipar\n"
+    "Urzica.1598.vapor\n" "castan.9276.Zambet\n" "Balaur.5813.fluier\n" "degetar.2340.Foc\n"
+    "Mesteacan.7069.os\n" "fulger.4452.Hamac\n" "Cometa.8615.izvor\n" "jilt.3921.Lumanare\n"
+    "Nor.6184.ogradinar\n";
+
+int main(void) {
+    char *copy = malloc(BENCH_WORDLIST_SIZE);
+    if (copy == NULL) return 1;
+    memcpy(copy, bench_wordlist_bytes, BENCH_WORDLIST_SIZE);
+    /* The copy is never read; without this the compiler may drop it. */
+    __asm__ volatile("" : : "r"(copy) : "memory");
+    const size_t length = sizeof lines - 1;
+    const ssize_t written = write(STDOUT_FILENO, lines, length);
+    free(copy);
+    return written == (ssize_t)length ? 0 : 1;
+}
