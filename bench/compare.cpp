@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         ratios.push_back(a.back().ms / b.back().ms);
     }
 
-    // A child's peak RSS counts the forked harness too; below this it means nothing.
+    // A child's peak includes what fork copied of the harness: keep it small, and show it.
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
 
