@@ -28,7 +28,7 @@ protected:
 
 // The program's one general-purpose allocator. Blocks of 2 MiB and more are
 // mapped directly, 2 MiB-aligned and advised for huge pages: the working copy
-// of the word list is such a block, and touching it costs a few faults
+// of the word list is such a block, and filling it costs a few hundred faults
 // instead of thousands. Smaller blocks come from the C library's heap.
 class GeneralPurposeAllocator final : public Allocator {
 public:

@@ -45,6 +45,8 @@ void installSigpipeHandler() noexcept {
 StderrLock::StderrLock() noexcept { ::flockfile(stderr); }
 StderrLock::~StderrLock() { ::funlockfile(stderr); }
 
+std::size_t pageSize() noexcept { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+
 std::byte* mapAligned(std::size_t length, std::size_t alignment) noexcept {
     const std::size_t span = addLengths(length, alignment);
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

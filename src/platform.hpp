@@ -43,6 +43,8 @@ public:
     StderrLock& operator=(const StderrLock&) = delete;
 };
 
+[[nodiscard]] std::size_t pageSize() noexcept;
+
 // Page mappings for large blocks. `mapAligned` gives `length` bytes (a
 // multiple of `alignment`, itself a multiple of the page size) at an address
 // that is a multiple of `alignment`, or nullptr.
