@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-extern const char bench_wordlist_bytes[BENCH_WORDLIST_SIZE];
+extern const char tolvek_wordlist_bytes[TOLVEK_WORDLIST_SIZE];
 
 static const char lines[] =
     "Abata.4821.cerneala\n" "lemnos.1177.Arcada\n" "Bucata.9032.ploaie\n" "zarzar.6410.Munte\n"
@@ -16,9 +16,9 @@ static const char lines[] =
     "Nor.6184.ogradinar\n";
 
 int main(void) {
-    char *copy = malloc(BENCH_WORDLIST_SIZE);
+    char *copy = malloc(TOLVEK_WORDLIST_SIZE);
     if (copy == NULL) return 1;
-    memcpy(copy, bench_wordlist_bytes, BENCH_WORDLIST_SIZE);
+    memcpy(copy, tolvek_wordlist_bytes, TOLVEK_WORDLIST_SIZE);
     /* The copy is never read; without this the compiler may drop it. */
     __asm__ volatile("" : : "r"(copy) : "memory");
     const size_t length = sizeof lines - 1;
