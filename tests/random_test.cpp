@@ -30,44 +30,39 @@ TEST(Random, SeedBytesAreLittleEndian) {
     EXPECT_EQ(seedFromBytes(bytes), 0x0807060504030201u);
 }
 
+template <class U>
+struct DrawCase {
+    U lo, hi;
+    std::array<U, 8> draws;
+    std::array<std::uint64_t, 4> stateAfter;
+};
+
+template <class U>
+void expectDraws(const std::vector<DrawCase<U>>& cases) {
+    for (const auto& c : cases) {
+        Xoshiro256pp generator(0);
+        for (const U expected : c.draws) EXPECT_EQ(drawRange<U>(generator, c.lo, c.hi), expected);
+        EXPECT_EQ(generator.state(), c.stateAfter) << c.lo << ".." << c.hi;
+    }
+}
+
 // Expected draws worked out independently of this code, from seed 0; the
 // state afterwards shows how many outputs the rejections consumed.
 TEST(Random, DrawsMatchReferenceIncludingRejections) {
-    struct Case16 {
-        std::uint16_t lo, hi;
-        std::array<std::uint16_t, 8> draws;
-        std::array<std::uint64_t, 4> stateAfter;
-    };
-    const std::vector<Case16> cases16 = {
+    expectDraws<std::uint16_t>({
         {1001, 9999, {2261, 8489, 5359, 4308, 4337, 5978, 1086, 8078},
          {0xec14a5d77eb69c3b, 0xc3ba16e5835cc523, 0x8d8f86f8b5ad53c7, 0xba94e2e7533ef50e}},
         {0, 39999, {5604, 33285, 19372, 379, 31460, 37655, 11888, 23969},
          {0xe04ff6370c806728, 0xb8ab6e7e65eaf61a, 0x40f3606b104e9f2f, 0x737db22a27a1a692}},
-    };
-    for (const auto& c : cases16) {
-        Xoshiro256pp generator(0);
-        for (const auto expected : c.draws) EXPECT_EQ(drawRange<std::uint16_t>(generator, c.lo, c.hi), expected);
-        EXPECT_EQ(generator.state(), c.stateAfter) << c.lo << ".." << c.hi;
-    }
-
-    struct Case64 {
-        std::uint64_t lo, hi;
-        std::array<std::uint64_t, 8> draws;
-        std::array<std::uint64_t, 4> stateAfter;
-    };
-    const std::vector<Case64> cases64 = {
+    });
+    expectDraws<std::uint64_t>({
         {1, 15, {5, 6, 6, 1, 8, 1, 13, 13},
          {0xec14a5d77eb69c3b, 0xc3ba16e5835cc523, 0x8d8f86f8b5ad53c7, 0xba94e2e7533ef50e}},
         {5, (std::uint64_t{1} << 63) + 12345,
          {0x30ed379ee1c07cf5, 0x02a1e1bbabf847cf, 0x6c39a1f323260d73, 0x25bed05011c506bb, 0x284242190360dbe2,
           0x0d572aa1a1cb0b6b, 0x0c0209cf887d781a, 0x086bc873dc560bad},
          {0xadeaf802fe11d895, 0x96c4cb50b33aa5a1, 0xa5ab18f645931a48, 0x5791cd6e26562129}},
-    };
-    for (const auto& c : cases64) {
-        Xoshiro256pp generator(0);
-        for (const auto expected : c.draws) EXPECT_EQ(drawRange<std::uint64_t>(generator, c.lo, c.hi), expected);
-        EXPECT_EQ(generator.state(), c.stateAfter) << c.lo << ".." << c.hi;
-    }
+    });
 }
 
 TEST(Random, FullRangeTakesOneOutput) {
