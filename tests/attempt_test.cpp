@@ -1,4 +1,5 @@
 #include "attempt.hpp"
+#include "wordlist.hpp"
 
 #include <string>
 #include <vector>
@@ -56,6 +57,35 @@ TEST(Attempt, ThreeDrawsNumberThenWords) {
     EXPECT_EQ(copied(state.word2), list.substr(second.start, second.end - second.start));
     EXPECT_FALSE(state.capitaliseWord1) << "a rejection leaves the toggle";
     EXPECT_TRUE(output.text().empty());
+}
+
+}  // namespace
+}  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+TEST(BrokenInvariantDeathTest, ListsOutsideTheFormStopTheProgram) {
+    for (const std::string_view bad : {std::string_view("a|"), std::string_view("|ab|"), std::string_view("ab|cd")}) {
+        EXPECT_DEATH((void)makeWorkingCopy(gpa, bad), "panic: word list is not in its form") << bad;
+    }
+}
+
+TEST(BrokenInvariantDeathTest, EntryLongerThanAWordBufferStopsTheProgram) {
+    const std::string longEntry = "a|" + std::string(wordBufferSize, 'x') + "|";
+    const AttemptSetup setup{.words = longEntry,
+                             .range = {.lowest = 101, .highest = 999, .digits = 3},
+                             .maxLength = 30,
+                             .minLength = 0,
+                             .separator1 = '.',
+                             .separator2 = '.'};
+    OutputText output = OutputText::empty(gpa);
+    EXPECT_DEATH(
+        {
+            AttemptState state{.generator = Xoshiro256pp(1)};
+            for (int i = 0; i < 100; ++i) (void)attempt(setup, state, output);
+        },
+        "panic: word list entry longer than a word buffer");
 }
 
 }  // namespace
