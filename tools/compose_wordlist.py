@@ -142,22 +142,32 @@ def blen(w):
     return len(w.encode("utf-8"))
 
 
-def select_by_length(words, count, mean, key, length=None, cap=None):
+T_BOUND = 3.0
+
+
+def select_by_length(words, count, mean, key, length=None, cap=None, scale=None,
+                     info=None):
     """Pick `count` words whose mean byte length is `mean`, deterministically.
 
     Weighted sampling without replacement (exponential race): word w gets the
     rank -ln(u_w) * exp(t * min(len(w), cap)) and the `count` lowest ranks
     win. The tilt t (> 0 favours short words) is solved by bisection for the
     mean; above `cap` bytes the tail is thinned no further, so it stays.
+    When the mean cannot be reached, t stops at its bound. `scale(w)`, if
+    given, multiplies w's rank (divides its weight). `info`, if given,
+    receives the tilt and the number of candidates.
     """
     length = length or blen
     cap = cap or MAX_LEN
     words = sorted(set(words))
     if count >= len(words):
         return words
+    lens = [length(w) for w in words]
+    expo = [-math.log(rank_hash(w, key)) * (scale(w) if scale else 1.0)
+            for w in words]
     groups = {}
-    for w in words:
-        groups.setdefault(length(w), []).append(-math.log(rank_hash(w, key)))
+    for n, e in zip(lens, expo):
+        groups.setdefault(n, []).append(e)
     for g in groups.values():
         g.sort()
 
@@ -177,7 +187,7 @@ def select_by_length(words, count, mean, key, length=None, cap=None):
         c = counts(t, hi)
         return sum(n * k for n, k in c.items()) / sum(c.values())
 
-    lo, hi = -2.0, 2.0
+    lo, hi = -T_BOUND, T_BOUND
     for _ in range(50):
         mid = (lo + hi) / 2
         if mean_at(mid) > mean:
@@ -185,9 +195,11 @@ def select_by_length(words, count, mean, key, length=None, cap=None):
         else:
             hi = mid
     t = hi
-    ranked = sorted(words, key=lambda w: (-math.log(rank_hash(w, key))
-                                          * math.exp(t * min(length(w), cap)), w))
-    return sorted(ranked[:count])
+    if info is not None:
+        info.update(tilt=t, candidates=len(words))
+    ranked = sorted(range(len(words)),
+                    key=lambda i: (expo[i] * math.exp(t * min(lens[i], cap)), words[i]))
+    return sorted(words[i] for i in ranked[:count])
 
 
 # ---------------------------------------------------------------- sources
@@ -318,6 +330,8 @@ def romanian(report):
     for f in forms:
         if "-" in f or any(c.isupper() for c in f):
             continue  # hyphenated clitic forms, names and abbreviations
+        if len(f) == 1:
+            continue  # lone letters; the list must not begin with a 1-byte entry
         w = clean_foreign(f)
         if w:
             pool[f] = w
@@ -325,7 +339,8 @@ def romanian(report):
     report["ro"] = {"pool": len(pool), "obscene": {"en": [whole, part]}}
     # Select on the diacritic forms, measured by their folded length.
     sel = select_by_length(kept, *TARGETS["ro"], hkey("ro"),
-                           length=lambda f: blen(pool[f]))
+                           length=lambda f: blen(pool[f]), cap=OTHER_CAP,
+                           info=report["ro"])
     sel.sort(key=romanian_key)
     return [pool[f] for f in sel]
 
@@ -340,7 +355,8 @@ def portuguese(report):
     kept, whole, part = Obscene(["pt", "en"]).split(sorted(pool))
     report["pt"] = {"pool": len(pool), "obscene": {"pt+en": [whole, part]}}
     sel = select_by_length(kept, *TARGETS["pt"], hkey("pt"),
-                           length=lambda f: blen(pool[f]))
+                           length=lambda f: blen(pool[f]), cap=OTHER_CAP,
+                           info=report["pt"])
     # Alphabetical with accents ignored: the folded form, then the original.
     sel.sort(key=lambda f: (pool[f], f))
     return [pool[f] for f in sel]
@@ -357,7 +373,8 @@ def dutch(report):
     kept, whole, part = Obscene(["nl", "en"]).split(sorted(pool))
     report["nl"] = {"pool": len(pool), "obscene": {"nl+en": [whole, part]}}
     sel = select_by_length(kept, *TARGETS["nl"], hkey("nl"),
-                           length=lambda f: blen(pool[f]))
+                           length=lambda f: blen(pool[f]), cap=OTHER_CAP,
+                           info=report["nl"])
     out = [pool[f] for f in sel]
     out.sort(key=base_letter_key)
     return out
@@ -369,12 +386,33 @@ def clean_english(word):
     w = fold_ascii(w)
     if not w or not valid_entry(w) or " " in w:
         return None
-    if w[-1] in "_-" or "__" in w or "_-" in w or "-_" in w:
+    if w[-1] in "_-'" or "__" in w or "_-" in w or "-_" in w:
+        return None  # a trailing "'" is a plural possessive
+    # All-capital abbreviations ("AAA", "NASA") and lone capitals make poor words,
+    # and so do initials and letter names ("A-bomb", "O'Brien", "J._Edgar_Hoover",
+    # GCIDE's "A_B_C" and abbreviated genus names "C_aestivus").
+    if w[0].isupper() and (len(w) == 1 or w[1].isupper() or w[1] in "-'."
+                           or re.match(r"[A-Z]_[A-Z]", w)):
         return None
-    # All-capital abbreviations ("AAA", "NASA") and lone capitals make poor words.
-    if w[0].isupper() and (len(w) == 1 or w[1].isupper()):
+    # A letter directly followed by a digit: chemical formulas ("C10H18O2").
+    if re.search(r"[A-Za-z][0-9]", w):
         return None
     return w
+
+
+def gcide_headword(h, known):
+    """A GCIDE headword as an English candidate, or None."""
+    h = h.strip()
+    if re.match(r"(to|a|an) [a-z]", h, re.I):
+        return None  # idioms ("to hark back", "a dark horse"), not terms
+    # GCIDE writes an acute e as "'e" ("Caf'e"); "e'er" is a contraction.
+    h = re.sub(r"(?<=[A-Za-z])'(?=e)(?!er\b)", "", h)
+    # GCIDE capitalises every headword; keep a capital only for known names
+    # and for headwords with further capitals.
+    if (h[:1].isupper() and h not in known
+            and not any(c.isupper() for c in h[1:])):
+        h = h[:1].lower() + h[1:]
+    return h
 
 
 def english_sources():
@@ -384,24 +422,24 @@ def english_sources():
     for v in ("american", "british", "canadian"):
         scowl.update(read_lines("%s/%s-english-insane" % (DICT, v)))
     # Possessive forms would only pad the list with apostrophes.
-    src["scowl"] = {w for w in scowl if not w.endswith("'s")}
-    src["wordnet"] = read_wordnet()
-    src["web2a"] = set(read_lines(DICT + "/web2a.gz"))
-    known = src["scowl"] | src["wordnet"] | src["web2a"]
+    src["wamerican/wbritish/wcanadian-insane"] = {w for w in scowl if not w.endswith("'s")}
+    src["wordnet-base"] = read_wordnet()
+    src["miscfiles web2a"] = set(read_lines(DICT + "/web2a.gz"))
+    known = set().union(*src.values())
     gcide = set()
     for h in read_dictd_index("/usr/share/dictd/gcide.index"):
-        h = h.strip()
-        if h.lower().startswith("to "):
-            continue  # verb idioms ("to hark back"), not terms
-        # GCIDE capitalises every headword; keep a capital only for known names.
-        if h[:1].isupper() and h not in known:
-            h = h[:1].lower() + h[1:]
-        gcide.add(h)
-    src["gcide"] = gcide
+        h = gcide_headword(h, known)
+        if h:
+            gcide.add(h)
+    src["dict-gcide"] = gcide
     for loc in ("en_AU", "en_ZA"):
         forms = unmunch("/usr/share/hunspell/%s.dic" % loc,
                         "/usr/share/hunspell/%s.aff" % loc)
-        src["hunspell-" + loc] = {w for w in forms if not w.endswith("'s")}
+        src["hunspell-" + loc.lower().replace("_", "-")] = {w for w in forms if not w.endswith("'s")}
+    # Medical terms: plain words, no affix flags to expand.
+    med = [l.split("/", 1)[0].strip()
+           for l in read_lines("/usr/share/hunspell/en_med_glut.dic")[1:]]
+    src["hunspell-en-med"] = {w for w in med if w and not w.endswith("'s")}
     return src
 
 
@@ -417,10 +455,10 @@ def phrase_words(pool):
     return {w for w in (clean_english(p) for p in found) if w}
 
 
-# The sources give barely more entries than the target count: taking 98% of
-# it leaves room for the tilt to lower the mean.
-EN_COUNT = 700000
-EN_CAP = 16
+# The tilt is flat above these lengths (bytes), which keeps the long tail
+# that the wide length settings need and widens the length spread.
+EN_CAP = 15
+OTHER_CAP = 9
 
 
 def english(report):
@@ -431,13 +469,13 @@ def english(report):
         per_source[name] = len(cleaned - pool)
         pool |= cleaned
     inner = phrase_words(pool)
-    per_source["phrase words"] = len(inner - pool)
+    per_source["words inside phrases"] = len(inner - pool)
     pool |= inner
     kept, whole, part = Obscene(["en"]).split(sorted(pool))
     report["en"] = {"pool": len(pool), "sources": per_source,
                     "obscene": {"en": [whole, part]}}
-    sel = select_by_length(kept, EN_COUNT, TARGETS["en"][1], hkey("en"),
-                           cap=EN_CAP)
+    sel = select_by_length(kept, *TARGETS["en"], hkey("en"), cap=EN_CAP,
+                           info=report["en"])
     sel.sort(key=byte_key)
     return sel
 
@@ -448,8 +486,8 @@ EU_SOURCES = [
     ("it", DICT + "/italian", "utf-8"),
     ("es", DICT + "/spanish", "utf-8"),
     ("sv", DICT + "/swedish", "latin-1"),
-    ("nb", DICT + "/bokmaal", "latin-1"),
-    ("nn", DICT + "/nynorsk", "latin-1"),
+    ("no", DICT + "/bokmaal", "latin-1"),
+    ("no", DICT + "/nynorsk", "latin-1"),
     ("da", DICT + "/danish", "utf-8"),
     ("ca", DICT + "/catalan", "utf-8"),
 ]
@@ -458,16 +496,16 @@ EU_SOURCES = [
 def european_sources():
     src = {}
     for lang, path, enc in EU_SOURCES:
-        src[lang] = read_lines(path, enc)
+        src.setdefault(lang, []).extend(read_lines(path, enc))
     src["hu"] = hunspell_stems("/usr/share/hunspell/hu_HU.dic")
     src["fi"] = read_dictd_index("/usr/share/dictd/freedict-fin-eng.index")
     return src
 
 
 def european(report):
-    pool = set()
+    langs = {}  # entry -> languages that have it
     per_source = {}
-    for lang, words in european_sources().items():
+    for lang, words in sorted(european_sources().items()):
         cleaned = set()
         for x in words:
             if lang == "ca":
@@ -475,12 +513,23 @@ def european(report):
             w = clean_foreign(x, punct="-")
             if w and w[-1] != "-":
                 cleaned.add(w)
-        per_source[lang] = len(cleaned - pool)
-        pool |= cleaned
-    kept, whole, part = Obscene(LDNOOBW_EU).split(sorted(pool))
-    report["eu"] = {"pool": len(pool), "sources": per_source,
+        per_source[lang] = len(cleaned)
+        for w in cleaned:
+            langs.setdefault(w, []).append(lang)
+    kept, whole, part = Obscene(LDNOOBW_EU).split(sorted(langs))
+    report["eu"] = {"pool": len(langs), "sources": per_source,
                     "obscene": {"+".join(LDNOOBW_EU): [whole, part]}}
-    sel = select_by_length(kept, *TARGETS["eu"], hkey("eu"))
+    # Each language shares out the same total weight among its words, so the
+    # languages contribute about equally whatever the size of their lists.
+    size = per_source
+
+    def scale(w):
+        return 1.0 / sum(1.0 / size[l] for l in langs[w])
+
+    sel = select_by_length(kept, *TARGETS["eu"], hkey("eu"), cap=OTHER_CAP,
+                           scale=scale, info=report["eu"])
+    report["eu"]["selected"] = {l: sum(1 for w in sel if l in langs[w])
+                                for l in sorted(size)}
     sel.sort(key=byte_key)
     return sel
 
@@ -605,19 +654,314 @@ def check_order(blocks):
             raise ValueError("block %s not in base-letter order" % name)
 
 
+# ---------------------------------------------------------------- README
+
+# Licences of the packages' word lists (from their copyright files).
+LICENCES = {
+    "wamerican-insane": "SCOWL licence (permissive, copyright notice kept)",
+    "wbritish-insane": "SCOWL licence (permissive, copyright notice kept)",
+    "wcanadian-insane": "SCOWL licence (permissive, copyright notice kept)",
+    "hunspell-en-au": "SCOWL licence (permissive, copyright notice kept)",
+    "hunspell-en-za": "custom permissive (LibreOffice dictionaries/en, K. Atkinson)",
+    "hunspell-en-med": "GPL-3+",
+    "wordnet-base": "WordNet 3.0 licence (permissive)",
+    "miscfiles": "public domain (web2a)",
+    "dict-gcide": "GPL-2+",
+    "hunspell-ro": "GPL-2 or LGPL-2.1 or MPL-1.1",
+    "hunspell-tools": "MPL-1.1 / GPL-2.0 / LGPL-2.1 (tool only, unmunch)",
+    "wportuguese": "GPL-2+ or LGPL-2.1+ or MPL-1.1",
+    "wbrazilian": "GPL-2",
+    "wdutch": "BSD or CC-BY-3.0 (OpenTaal)",
+    "wngerman": "GPL-2+",
+    "wfrench": "GPL-2+",
+    "witalian": "GPL-3+",
+    "wspanish": "public domain",
+    "wswedish": "GPL-2+",
+    "wnorwegian": "GPL-2+",
+    "wdanish": "GPL-2+",
+    "wcatalan": "GPL-2+",
+    "hunspell-hu": "GPL-3+ or LGPL-3+ or MPL-2.0+",
+    "dict-freedict-fin-eng": "CC-BY-SA-3.0",
+    "naughty-words": "CC-BY-4.0 (used only to exclude entries)",
+}
+
+USES = {
+    "wamerican-insane": "English: every word except the possessive forms ending in \"'s\"",
+    "wbritish-insane": "English: British spellings, same rule",
+    "wcanadian-insane": "English: Canadian spellings, same rule",
+    "hunspell-en-au": "English: en_AU forms (unmunch), without possessives",
+    "hunspell-en-za": "English: en_ZA forms (unmunch), without possessives",
+    "hunspell-en-med": "English: medical terms (en_med_glut.dic)",
+    "wordnet-base": "English: lemmas of data.noun, data.verb, data.adj, data.adv",
+    "miscfiles": "English: web2a, compounds and phrases",
+    "dict-gcide": "English: headwords of gcide.index",
+    "hunspell-ro": "Romanian: ro_RO.dic and .aff expanded with unmunch",
+    "hunspell-tools": "unmunch, to expand the Hunspell dictionaries",
+    "wportuguese": "Portuguese (European)",
+    "wbrazilian": "Portuguese (Brazilian)",
+    "wdutch": "Dutch",
+    "wngerman": "German",
+    "wfrench": "French",
+    "witalian": "Italian",
+    "wspanish": "Spanish",
+    "wswedish": "Swedish (ISO-8859-1)",
+    "wnorwegian": "Norwegian Bokmål and Nynorsk (ISO-8859-1)",
+    "wdanish": "Danish",
+    "wcatalan": "Catalan (middle dot dropped)",
+    "hunspell-hu": "Hungarian: stems of hu_HU.dic",
+    "dict-freedict-fin-eng": "Finnish: headwords of the index",
+    "naughty-words": "LDNOOBW lists en, nl, pt, de, fr, it, es, sv, no, da, fi, hu",
+}
+
+SOURCE_BLOCK = {"ro": "1 Romanian", "pt": "2 Portuguese", "nl": "4 Dutch",
+                "en": "3 and 5 English", "eu": "6 Other European"}
+LANG_NAMES = {"ca": "Catalan", "da": "Danish", "de": "German", "es": "Spanish",
+              "fi": "Finnish", "fr": "French", "hu": "Hungarian", "it": "Italian",
+              "no": "Norwegian (Bokmål and Nynorsk)", "sv": "Swedish"}
+
+BLOCK_TITLES = {"ro": "1 Romanian", "pt": "2 Portuguese", "en1": "3 English, first part",
+                "nl": "4 Dutch", "en2": "5 English, rest", "eu": "6 Other European"}
+
+# The target block table: (entries, mean entry length).
+TARGET_BLOCKS = {"ro": (22568, 7.95), "pt": (32009, 7.99), "en1": (117, 7.2),
+                 "nl": (45657, 10.06), "en2": (713821, 9.80), "eu": (252394, 9.26)}
+
+TARGET_FIGURES = {
+    "entries": 1066566, "bytes": 11292649, "mean": 9.59, "median": 9,
+    "share_le_12": 0.82, "share_le_20": 0.99, "max": 69, "min_count": 140,
+    "picked_mean": 10.8, "first_upper": 106620, "first_utf8": 14,
+    "distinct": 1024684,
+    "chars": {"_": 66682, "-": 62102, "'": 5789, ".": 1737, "digit": 282,
+              "/": 76, "!": 5, "space": 2, "?": 1, "\"": 1,
+              "utf8_entries": 956, "utf8_letters": 978},
+}
+
+
+def pct(x, digits=1):
+    return "%.*f%%" % (digits, 100 * x)
+
+
+def readme(fig, versions):
+    t = TARGET_FIGURES
+    ln = fig["length"]
+    lines = []
+    add = lines.append
+    add("# data/wordlist.txt: the built-in word list")
+    add("")
+    add("Every word that tolvek prints comes from `wordlist.txt`. The build embeds it")
+    add("unchanged; nothing reads it at run time. This file is written by")
+    add("`tools/compose_wordlist.py` together with the list: do not edit by hand.")
+    add("")
+    add("## Form")
+    add("")
+    add("- UTF-8 without byte order mark, one line with no line break: every entry is")
+    add("  followed by `|`, the file begins with the first entry's first byte and ends")
+    add("  with the `|` after the last entry.")
+    add("- Entries are 1 to %d bytes and hold no `|`, zero byte, CR or LF. Every entry" % MAX_LEN)
+    add("  begins with a letter (ASCII, or a Latin-1 letter U+00C0..U+00FF without")
+    add("  U+00D7 and U+00F7). Other characters: those letters, digits, `_`, `-`, `'`,")
+    add("  `.`, `/`, `!`, `?`, `\"` and space.")
+    add("- A run picks a byte position from 1 to N-2 and takes the entry there, so an")
+    add("  entry other than the first is picked with probability (length+1)/(N-2), the")
+    add("  first with (length-1)/(N-2).")
+    add("")
+    add("## Sources")
+    add("")
+    add("| package | version | licence | used for |")
+    add("|---|---|---|---|")
+    for key, ver in sorted(versions.items()):
+        kind, _, name = key.partition(" ")
+        if kind == "python":
+            continue
+        label = name if kind == "deb" else "%s (npm)" % name
+        add("| %s | %s | %s | %s |" % (label, ver, LICENCES.get(name, "?"),
+                                      USES.get(name, "")))
+    add("")
+    add("The versions are also in `tools/sources.lock`, which the CI check compares,")
+    add("together with the Unicode version of Python's `unicodedata` (%s), which the" % versions.get("python unicodedata", "?"))
+    add("folding uses.")
+    add("")
+    add("## Rules")
+    add("")
+    add("Folding. Letters are folded to ASCII by Unicode decomposition with the marks")
+    add("dropped (é to e, ă to a, ș and ş to s, ț and ţ to t, ñ to n), and by a table")
+    add("for letters that do not decompose (ß to ss, æ to ae, ø to o, œ to oe, ð to d,")
+    add("þ to th, ł to l). Only the Dutch block keeps Latin-1 letters; a word with a")
+    add("letter that cannot be kept or folded is dropped.")
+    add("")
+    add("Cleaning, every block: entries of 1 to %d bytes that begin with a letter and" % MAX_LEN)
+    add("hold only the characters above; no trailing `_`, `-` or `'`, no doubled `_`.")
+    add("")
+    add("- Romanian: forms with `-` (clitic forms), forms with a capital (names,")
+    add("  abbreviations) and lone letters are dropped, then folded. So the list")
+    add("  begins with an entry of at least 2 bytes, which position 1 picks.")
+    add("- Portuguese, Dutch, other European: a leading capital is lowered; a word")
+    add("  with a later capital is dropped. Letters only, except `-` in the other")
+    add("  European block. Dutch also drops entries with a space, `+`, `@`, `€` or a")
+    add("  superscript.")
+    add("- English: a phrase's words are joined by `_`; possessives (ending in `'s` or")
+    add("  `'`) are dropped, and so are all-capital abbreviations (first two letters")
+    add("  capitals) and lone capitals. GCIDE headwords are capitalised throughout, so")
+    add("  their capital is lowered unless the name is known from another source or")
+    add("  the headword has further capitals; GCIDE's `'e` for é becomes `e`, and its")
+    add("  idioms (\"to ...\", \"a ...\") are dropped. Initials and letter names (a")
+    add("  capital followed by `-`, `'` or `.`: \"A-bomb\", \"O'Brien\", \"J._Edgar_Hoover\"),")
+    add("  GCIDE's spelled letters and abbreviated genus names (\"A_B_C\", \"C_aestivus\")")
+    add("  and chemical formulas (a letter followed by a digit) are dropped. Words that")
+    add("  occur only inside phrases or hyphenated compounds of the pool are added as")
+    add("  words of their own.")
+    add("- Obscenities: an entry is dropped when it, or one of its `_`/`-` separated")
+    add("  words, equals a term of the LDNOOBW lists, compared case- and accent-folded.")
+    add("  Romanian: en list; Portuguese: pt and en; Dutch: nl and en; English: en;")
+    add("  other European: all twelve lists.")
+    add("")
+    add("Selection. Each block takes its target number of entries from its pool by a")
+    add("weighted draw without replacement that needs no randomness: a word w gets the")
+    add("rank -ln(u) * exp(t * min(len(w), cap)), where u in (0, 1) comes from the")
+    add("word's BLAKE2b hash keyed with the block's name, and the lowest ranks win.")
+    add("The tilt t is solved by bisection so that the block's mean entry length meets")
+    add("its target. Above `cap` bytes (%d for English, %d for the others) the tilt" % (EN_CAP, OTHER_CAP))
+    add("stops growing, so long entries stay in the list at the rate of `cap`-byte ones:")
+    add("this keeps the spread of lengths that the length settings of a run rely on.")
+    add("")
+    add("Block 6 also weighs its languages: each language shares out the same total")
+    add("weight among its words (a word found in several languages gets the weight of")
+    add("each), so the languages contribute about equally whatever their lists' size.")
+    add("")
+    add("| block | candidates after cleaning | entries taken | tilt t |")
+    add("|---|---|---|---|")
+    for key in ("ro", "pt", "nl", "en", "eu"):
+        r = fig["sources"][key]
+        add("| %s | %d | %d | %.3f |" % (SOURCE_BLOCK[key], r["candidates"],
+                                        TARGETS[key][0], r["tilt"]))
+    en = fig["sources"]["en"]
+    if en["tilt"] >= T_BOUND:
+        add("")
+        add("The English sources give only %d candidates for %d entries, so its tilt"
+            % (en["candidates"], TARGETS["en"][0]))
+        add("stops at its bound (%.0f): the list keeps nearly every entry below %d bytes"
+            % (T_BOUND, EN_CAP))
+        add("and drops the rest from the longer ones, and its mean stays a little above")
+        add("the target.")
+    add("")
+    add("English entries by the source that first gives them (in this order; the")
+    add("whole pool, before the obscenity filter and the selection):")
+    add("")
+    add("| source | new entries |")
+    add("|---|---|")
+    for name, n in en["sources"].items():
+        add("| %s | %d |" % (name, n))
+    add("")
+    add("Block 6 by language (a word found in several languages counts for each):")
+    add("")
+    add("| language | cleaned words in its lists | entries in block 6 |")
+    add("|---|---|---|")
+    eu = fig["sources"]["eu"]
+    for lang in sorted(eu["selected"]):
+        add("| %s | %d | %d |" % (LANG_NAMES.get(lang, lang), eu["sources"][lang],
+                                 eu["selected"][lang]))
+    add("")
+    add("Order:")
+    add("")
+    add("- Romanian: Romanian alphabetical order on the diacritic forms (ă, â after a;")
+    add("  î after i; ș after s; ț after t), then folded, so byte order falls back in")
+    add("  places; folding makes some repeats.")
+    add("- Portuguese: alphabetical with accents ignored (the folded form).")
+    add("- English: one list in strictly increasing byte order (capitals first); its")
+    add("  first %d entries are block 3, the rest block 5." % EN_HEAD)
+    add("- Dutch: alphabetical with accented letters sorted as their base letters.")
+    add("- Other European: strictly increasing byte order, no repeats.")
+    add("")
+    add("## Blocks as built")
+    add("")
+    add("| block | entries | count (target) | bytes | share | mean length (target) | lengths | repeats | UTF-8 entries | first entries | last |")
+    add("|---|---|---|---|---|---|---|---|---|---|---|")
+    for b in fig["blocks"]:
+        tc, tm = TARGET_BLOCKS[b["block"]]
+        add("| %s | %d to %d | %d (%d) | %d to %d | %s | %.2f (%.2f) | %d to %d | %d | %d | %s | %s |" % (
+            BLOCK_TITLES[b["block"]], b["first_entry"], b["last_entry"], b["count"], tc,
+            b["first_byte"], b["last_byte"], pct(b["share"], 2), b["mean"], tm,
+            b["min"], b["max"], b["repeats"], b["utf8"],
+            ", ".join("`%s`" % e for e in b["first"]), "`%s`" % b["last"]))
+    add("")
+    add("## Figures beside the target")
+    add("")
+    add("| figure | built | target |")
+    add("|---|---|---|")
+    add("| entries | %d | %d |" % (fig["entries"], t["entries"]))
+    add("| bytes N | %d | %d |" % (fig["bytes"], t["bytes"]))
+    add("| mean entry length | %.2f | %.2f |" % (ln["mean"], t["mean"]))
+    add("| median entry length | %d | %d |" % (ln["median"], t["median"]))
+    add("| entries of 12 bytes or fewer | %s | %s |" % (pct(ln["share_le_12"]), pct(t["share_le_12"], 0)))
+    add("| entries of 20 bytes or fewer | %s | %s |" % (pct(ln["share_le_20"]), pct(t["share_le_20"], 0)))
+    add("| longest entry | %d bytes (%d entry) | %d bytes (1 entry) |" % (ln["max"], ln["max_count"], t["max"]))
+    add("| 1-byte entries | %d | %d |" % (ln["min_count"] if ln["min"] == 1 else 0, t["min_count"]))
+    add("| mean length of a picked entry | %.2f | %.1f |" % (fig["picked_mean"], t["picked_mean"]))
+    add("| entries beginning with A..Z | %d | %d |" % (fig["first_upper"], t["first_upper"]))
+    add("| entries beginning with a UTF-8 letter | %d | %d |" % (fig["first_utf8"], t["first_utf8"]))
+    add("| distinct entries | %d | %d |" % (fig["distinct"], t["distinct"]))
+    add("")
+    add("Entries holding each character:")
+    add("")
+    add("| character | built | target |")
+    add("|---|---|---|")
+    names = {"space": "space", "digit": "a digit", "utf8_entries": "a UTF-8 letter",
+             "utf8_letters": "UTF-8 letters (count of letters)"}
+    for k in ["_", "-", "'", ".", "digit", "/", "!", "space", "?", "\"",
+              "utf8_entries", "utf8_letters"]:
+        label = names.get(k, "`%s`" % k)
+        add("| %s | %d | %d |" % (label, fig["chars"][k], t["chars"][k]))
+    add("")
+    add("Share of attempts accepted, computed exactly from the length distribution")
+    add("(two independent picks; counted length = both words + digits, 4 digits when")
+    add("the maximum is 25 or more, else 3):")
+    add("")
+    add("| maximum, minimum | built | target |")
+    add("|---|---|---|")
+    for mx, mn, r, tr in fig["rates"]:
+        add("| %d %d | %s | %s |" % (mx, mn, pct(r, 2), pct(tr, 2)))
+    add("")
+    add("## Excluded obscenities")
+    add("")
+    add("Entries of each block's pool (before selection) dropped by the LDNOOBW lists:")
+    add("")
+    add("| block | lists | whole entry on a list | a word of the entry on a list |")
+    add("|---|---|---|---|")
+    for key in ("ro", "pt", "nl", "en", "eu"):
+        for lists, (whole, part) in sorted(fig["sources"][key]["obscene"].items()):
+            add("| %s | %s | %d | %d |" % (SOURCE_BLOCK[key], lists, whole, part))
+    add("")
+    add("## Regenerating")
+    add("")
+    add("    sh tools/install-deps.sh        # apt packages, naughty-words into tools/node_modules")
+    add("    python3 tools/compose_wordlist.py  # the list, this README, tools/sources.lock")
+    add("")
+    add("This rewrites `data/wordlist.txt` and this README. The same package versions")
+    add("give the same bytes. `tools/check-regenerate.sh` (run by CI) regenerates into a")
+    add("temporary file and fails when the bytes differ; when an installed version")
+    add("differs from `tools/sources.lock` it says which and skips.")
+    add("")
+    add("SHA-256 of wordlist.txt: `%s`" % fig["sha256"])
+    add("")
+    return "\n".join(lines)
+
+
 # ---------------------------------------------------------------- output
 
 def installed_versions():
     """Versions of the Debian packages and of naughty-words now installed."""
     names = [l.strip() for l in open(os.path.join(HERE, "packages.txt"))
              if l.strip() and not l.startswith("#")]
-    out = subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Version}\\n"] + names,
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    out = subprocess.run(
+        ["dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} ${Version}\\n"] + names,
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     versions = {}
     for line in out.stdout.decode().splitlines():
-        pkg, _, ver = line.partition(" ")
-        if ver:
-            versions["deb " + pkg] = ver
+        fields = line.split()
+        if len(fields) == 3 and fields[0] == "ii":  # installed, not just known
+            versions["deb " + fields[1]] = fields[2]
+    # Folding and NFC depend on the Unicode tables of the Python in use.
+    versions["python unicodedata"] = unicodedata.unidata_version
     try:
         with open(os.path.join(NAUGHTY, "package.json")) as f:
             versions["npm naughty-words"] = json.load(f)["version"]
@@ -636,36 +980,52 @@ def compose():
     blocks = [("ro", ro), ("pt", pt), ("en1", en[:EN_HEAD]), ("nl", nl),
               ("en2", en[EN_HEAD:]), ("eu", eu)]
     check_order(blocks)
+    # Position 1 must lie inside the first entry, so that it can be picked.
+    if blen(ro[0]) < 2:
+        raise ValueError("first entry %r is shorter than 2 bytes" % ro[0])
     data = "".join(e + SEP for _, b in blocks for e in b).encode("utf-8")
     check_form(data)
     return data, blocks, report
 
 
+def lock_text(versions):
+    return "".join("%s %s\n" % kv for kv in sorted(versions.items()))
+
+
+def write_file(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default=os.path.join(ROOT, "data", "wordlist.txt"))
-    ap.add_argument("--stats", help="write the figures as JSON here")
-    ap.add_argument("--lock", help="write the installed source versions here")
+    ap.add_argument("--readme", default=os.path.join(ROOT, "data", "README.md"))
+    ap.add_argument("--lock", default=os.path.join(HERE, "sources.lock"),
+                    help="where to record the source versions")
+    ap.add_argument("--stats", help="also write the figures as JSON here")
+    ap.add_argument("--versions", action="store_true",
+                    help="print the installed source versions and stop")
     args = ap.parse_args(argv)
+    versions = installed_versions()
+    if args.versions:
+        sys.stdout.write(lock_text(versions))
+        return 0
     data, blocks, report = compose()
-    tmp = args.out + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, args.out)
+    fig = figures(blocks)
+    fig["sources"] = report
+    fig["sha256"] = hashlib.sha256(data).hexdigest()
+    write_file(args.out, data)
+    write_file(args.readme, readme(fig, versions).encode("utf-8"))
+    write_file(args.lock, lock_text(versions).encode("utf-8"))
     if args.stats:
-        fig = figures(blocks)
-        fig["sources"] = report
-        fig["sha256"] = hashlib.sha256(data).hexdigest()
         with open(args.stats, "w") as f:
             json.dump(fig, f, indent=1, sort_keys=True)
             f.write("\n")
-    if args.lock:
-        with open(args.lock, "w") as f:
-            for k, v in sorted(installed_versions().items()):
-                f.write("%s %s\n" % (k, v))
     print("%s: %d entries, %d bytes, sha256 %s"
-          % (args.out, sum(len(b) for _, b in blocks), len(data),
-             hashlib.sha256(data).hexdigest()))
+          % (args.out, fig["entries"], len(data), fig["sha256"]))
     return 0
 
 
