@@ -16,7 +16,14 @@ fi
 python3 "$here/compose_wordlist.py" --versions >"$tmp/installed.lock" || exit 1
 if ! cmp -s "$here/sources.lock" "$tmp/installed.lock"; then
   echo "check-regenerate: installed versions differ from tools/sources.lock:"
-  diff "$here/sources.lock" "$tmp/installed.lock" | sed -n 's/^[<>] /  &/p'
+  awk 'FNR == NR { rec[$1 " " $2] = $3; next }
+       { key = $1 " " $2; ins[key] = $3 }
+       END {
+         for (k in rec) if (rec[k] != ins[k])
+           printf "  %s: recorded %s, installed %s\n", k, rec[k], (k in ins ? ins[k] : "none")
+         for (k in ins) if (!(k in rec))
+           printf "  %s: not recorded, installed %s\n", k, ins[k]
+       }' "$here/sources.lock" "$tmp/installed.lock" | sort
   echo "check-regenerate: skipped"
   exit 0
 fi
