@@ -280,42 +280,70 @@ def clean_foreign(word, keep=frozenset(), punct=""):
     return w
 
 
+# The lists hold few inflected forms ("fucked", "sluts", "whored" are not on
+# them): a word that begins with one of these stems goes too, in every block.
+STEMS = ("fuck", "cunt", "nigg", "faggot", "whore", "slut", "bitch", "shit",
+         "twat", "wank", "dildo", "jizz", "porn", "penis", "rapist", "rape")
+# Endings that make a listed term's inflected forms ("fotzen", "dicks"); the
+# longer ones only after terms of 5 letters or more, so "butter" stays.
+PLURAL_ENDINGS = ("s", "es")
+LONG_ENDINGS = ("s", "es", "e", "n", "en", "d", "ed", "er", "ers", "ing")
+
+LDNOOBW_EU = ["en", "nl", "pt", "de", "fr", "it", "es", "sv", "no", "da", "fi", "hu"]
+
+
 class Obscene:
     """Entries of the LDNOOBW lists, compared case- and accent-folded.
 
-    An entry goes when it, or one of its words ("_" or "-" separated),
-    is on a list.
+    An entry goes when it equals a term of any list; when one of its words
+    ("_" or "-" separated) is a term, or an inflected form of one, of the
+    lists of `langs`; or when one of its words begins with a stem of STEMS
+    (or holds "fuck" anywhere, as in compounds).
     """
 
-    def __init__(self, langs):
-        self.terms = set()
-        for lang in langs:
-            self.terms.update(fold_key(t) for t in read_naughty(lang))
-        self.terms.discard("")
+    def __init__(self, terms, entries=()):
+        self.terms = {fold_key(t) for t in terms} - {""}
+        self.entries = {fold_key(t) for t in entries} - {""}
+
+    @classmethod
+    def from_lists(cls, langs):
+        def load(ls):
+            return [t for lang in ls for t in read_naughty(lang)]
+        return cls(load(langs), load(LDNOOBW_EU))
+
+    def listed_word(self, p):
+        if p in self.terms:
+            return True
+        for end in LONG_ENDINGS:
+            stem = p[:-len(end)]
+            if (p.endswith(end) and stem in self.terms
+                    and len(stem) >= (3 if end in PLURAL_ENDINGS else 5)):
+                return True
+        return False
 
     def match(self, entry):
         k = fold_key(entry)
-        if k in self.terms:
+        if k in self.entries or k in self.terms:
             return "entry"
-        if any(p in self.terms for p in re.split(r"[_\-\s]+", k) if p):
+        words = [p for p in re.split(r"[_\-\s]+", k) if p]
+        if any(self.listed_word(p) for p in words):
             return "word"
+        if "fuck" in k or any(p.startswith(STEMS) for p in words):
+            return "stem"
         return None
 
     def split(self, words):
-        """(kept, excluded as whole entries, excluded by a word)."""
-        kept, whole, part = [], 0, 0
+        """(kept, {"entry": n, "word": n, "stem": n} excluded)."""
+        kept, gone = [], {"entry": 0, "word": 0, "stem": 0}
         for w in words:
             m = self.match(w)
             if m is None:
                 kept.append(w)
-            elif m == "entry":
-                whole += 1
             else:
-                part += 1
-        return kept, whole, part
+                gone[m] += 1
+        return kept, gone
 
 
-LDNOOBW_EU = ["en", "nl", "pt", "de", "fr", "it", "es", "sv", "no", "da", "fi", "hu"]
 
 
 # ---------------------------------------------------------------- blocks
@@ -335,8 +363,8 @@ def romanian(report):
         w = clean_foreign(f)
         if w:
             pool[f] = w
-    kept, whole, part = Obscene(["en"]).split(sorted(pool))
-    report["ro"] = {"pool": len(pool), "obscene": {"en": [whole, part]}}
+    kept, gone = Obscene.from_lists(["en"]).split(sorted(pool))
+    report["ro"] = {"pool": len(pool), "obscene": {"en": gone}}
     # Select on the diacritic forms, measured by their folded length.
     sel = select_by_length(kept, *TARGETS["ro"], hkey("ro"),
                            length=lambda f: blen(pool[f]), cap=OTHER_CAP,
@@ -352,8 +380,8 @@ def portuguese(report):
             w = clean_foreign(f)
             if w:
                 pool.setdefault(f, w)
-    kept, whole, part = Obscene(["pt", "en"]).split(sorted(pool))
-    report["pt"] = {"pool": len(pool), "obscene": {"pt+en": [whole, part]}}
+    kept, gone = Obscene.from_lists(["pt", "en"]).split(sorted(pool))
+    report["pt"] = {"pool": len(pool), "obscene": {"pt+en": gone}}
     sel = select_by_length(kept, *TARGETS["pt"], hkey("pt"),
                            length=lambda f: blen(pool[f]), cap=OTHER_CAP,
                            info=report["pt"])
@@ -370,8 +398,8 @@ def dutch(report):
         w = clean_foreign(f, keep=LATIN1_LETTERS)
         if w:
             pool.setdefault(f, w)
-    kept, whole, part = Obscene(["nl", "en"]).split(sorted(pool))
-    report["nl"] = {"pool": len(pool), "obscene": {"nl+en": [whole, part]}}
+    kept, gone = Obscene.from_lists(["nl", "en"]).split(sorted(pool))
+    report["nl"] = {"pool": len(pool), "obscene": {"nl+en": gone}}
     sel = select_by_length(kept, *TARGETS["nl"], hkey("nl"),
                            length=lambda f: blen(pool[f]), cap=OTHER_CAP,
                            info=report["nl"])
@@ -471,9 +499,9 @@ def english(report):
     inner = phrase_words(pool)
     per_source["words inside phrases"] = len(inner - pool)
     pool |= inner
-    kept, whole, part = Obscene(["en"]).split(sorted(pool))
+    kept, gone = Obscene.from_lists(["en"]).split(sorted(pool))
     report["en"] = {"pool": len(pool), "sources": per_source,
-                    "obscene": {"en": [whole, part]}}
+                    "obscene": {"en": gone}}
     sel = select_by_length(kept, *TARGETS["en"], hkey("en"), cap=EN_CAP,
                            info=report["en"])
     sel.sort(key=byte_key)
@@ -516,9 +544,9 @@ def european(report):
         per_source[lang] = len(cleaned)
         for w in cleaned:
             langs.setdefault(w, []).append(lang)
-    kept, whole, part = Obscene(LDNOOBW_EU).split(sorted(langs))
+    kept, gone = Obscene.from_lists(LDNOOBW_EU).split(sorted(langs))
     report["eu"] = {"pool": len(langs), "sources": per_source,
-                    "obscene": {"+".join(LDNOOBW_EU): [whole, part]}}
+                    "obscene": {"+".join(LDNOOBW_EU): gone}}
     # Each language shares out the same total weight among its words, so the
     # languages contribute about equally whatever the size of their lists.
     size = per_source
@@ -810,10 +838,13 @@ def readme(fig, versions):
     add("  and chemical formulas (a letter followed by a digit) are dropped. Words that")
     add("  occur only inside phrases or hyphenated compounds of the pool are added as")
     add("  words of their own.")
-    add("- Obscenities: an entry is dropped when it, or one of its `_`/`-` separated")
-    add("  words, equals a term of the LDNOOBW lists, compared case- and accent-folded.")
-    add("  Romanian: en list; Portuguese: pt and en; Dutch: nl and en; English: en;")
-    add("  other European: all twelve lists.")
+    add("- Obscenities, compared case- and accent-folded: an entry is dropped when it")
+    add("  equals a term of any of the twelve LDNOOBW lists; when one of its `_`/`-`")
+    add("  separated words is a term of its block's lists, or a term with the ending")
+    add("  s or es (or, after a term of 5 letters or more, e, n, en, d, ed, er, ers,")
+    add("  ing); or when one of its words begins with an obscene stem (below). The")
+    add("  block's lists: Romanian en; Portuguese pt and en; Dutch nl and en; English")
+    add("  en; other European all twelve.")
     add("")
     add("Selection. Each block takes its target number of entries from its pool by a")
     add("weighted draw without replacement that needs no randomness: a word w gets the")
@@ -843,6 +874,14 @@ def readme(fig, versions):
             % (T_BOUND, EN_CAP))
         add("and drops the rest from the longer ones, and its mean stays a little above")
         add("the target.")
+    add("")
+    add("Filling the English list. Without possessives, SCOWL, WordNet and web2a give")
+    add("about 660k entries, short of the target. GCIDE's headwords (old and rare")
+    add("words, compounds), the en_AU and en_ZA Hunspell forms (regional spellings and")
+    add("place names), the medical terms of OpenMedSpel and the words that occur only")
+    add("inside phrases fill the pool past the target, so the selection has room to")
+    add("thin the longest entries; possessive forms were left out on purpose, since")
+    add("apostrophes are awkward to type and some sites refuse them.")
     add("")
     add("English entries by the source that first gives them (in this order; the")
     add("whole pool, before the obscenity filter and the selection):")
@@ -912,6 +951,12 @@ def readme(fig, versions):
         label = names.get(k, "`%s`" % k)
         add("| %s | %d | %d |" % (label, fig["chars"][k], t["chars"][k]))
     add("")
+    add("The sources set these counts: they hold about 125k multi-word English")
+    add("entries (so `_` stays above the target, since dropping more of them would")
+    add("take the English count or the length figures off target) but only about 42k")
+    add("hyphenated ones, few apostrophes once the possessives are left out, and few")
+    add("abbreviations with `.`. Only the Dutch block keeps accented letters.")
+    add("")
     add("Share of attempts accepted, computed exactly from the length distribution")
     add("(two independent picks; counted length = both words + digits, 4 digits when")
     add("the maximum is 25 or more, else 3):")
@@ -923,13 +968,21 @@ def readme(fig, versions):
     add("")
     add("## Excluded obscenities")
     add("")
-    add("Entries of each block's pool (before selection) dropped by the LDNOOBW lists:")
+    add("Entries of each block's pool (before selection) dropped by the LDNOOBW lists,")
+    add("and by the stems %s" % ", ".join("`%s`" % x for x in STEMS))
+    add("(a word of the entry begins with one; `fuck` anywhere), which catch the")
+    add("inflected forms and compounds that the lists leave out:")
     add("")
-    add("| block | lists | whole entry on a list | a word of the entry on a list |")
-    add("|---|---|---|---|")
+    add("| block | the block's lists | whole entry on any list | a word on the block's lists | a stem | total |")
+    add("|---|---|---|---|---|---|")
+    total = 0
     for key in ("ro", "pt", "nl", "en", "eu"):
-        for lists, (whole, part) in sorted(fig["sources"][key]["obscene"].items()):
-            add("| %s | %s | %d | %d |" % (SOURCE_BLOCK[key], lists, whole, part))
+        for lists, g in sorted(fig["sources"][key]["obscene"].items()):
+            n = g["entry"] + g["word"] + g["stem"]
+            total += n
+            add("| %s | %s | %d | %d | %d | %d |" % (SOURCE_BLOCK[key], lists, g["entry"],
+                                                   g["word"], g["stem"], n))
+    add("| all | | | | | %d |" % total)
     add("")
     add("## Regenerating")
     add("")

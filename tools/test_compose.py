@@ -160,15 +160,23 @@ class Cleaning(unittest.TestCase):
         self.assertEqual(cw.phrase_words(pool), {"catechu", "being", "rock", "roll"})
 
     def test_obscene_match(self):
-        ob = cw.Obscene([])
-        ob.terms = {"bastard", "baby_batter", "g-spot"}
+        # Words of the block's own lists count inside entries; the other
+        # lists only as whole entries.
+        ob = cw.Obscene(["bastard", "Baby Batter", "g-spot", "fotze", "dick", "butt"],
+                        entries=["merde"])
         cases = [("Bastard", "entry"), ("bâstard", "entry"), ("Baby_Batter", "entry"),
+                 ("Merde", "entry"), ("merde_alors", None),
                  ("bastard-wing", "word"), ("wild_bastard", "word"),
-                 ("g-spot", "entry"), ("spot", None), ("bastardy", None)]
+                 ("g-spot", "entry"), ("spot", None),
+                 ("fotzen", "word"), ("bastards", "word"), ("dicks", "word"),
+                 ("bastardy", None), ("butter", None), ("Dickens", None), ("dicker", None),
+                 ("Sluts", "stem"), ("bull-shitter", "stem"), ("clusterfucks", "stem"),
+                 ("Scunthorpe", None), ("Schuschnigg", None), ("grape", None)]
         for entry, want in cases:
             with self.subTest(entry=entry):
                 self.assertEqual(ob.match(entry), want)
-        self.assertEqual(ob.split(["Bastard", "bastard-wing", "spot"]), (["spot"], 1, 1))
+        self.assertEqual(ob.split(["Bastard", "bastard-wing", "spot", "whored"]),
+                         (["spot"], {"entry": 1, "word": 1, "stem": 1}))
 
 
 class Selection(unittest.TestCase):
