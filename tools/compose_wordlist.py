@@ -3,14 +3,15 @@
 
 Standard library only and deterministic: the selection ranks words by a
 keyed BLAKE2b hash with fixed keys, so the same packages give the same bytes.
-Run tools/install-deps.sh first.
+Run tools/install-deps.sh first. By default it writes data/wordlist.txt,
+data/README.md (with the figures) and tools/sources.lock.
 
-    python3 tools/compose_wordlist.py [--out PATH] [--stats PATH]
+    python3 tools/compose_wordlist.py [--out P] [--readme P] [--lock P] [--stats P]
+    python3 tools/compose_wordlist.py --versions
 """
 
 import argparse
 import bisect
-import glob
 import gzip
 import hashlib
 import json
@@ -342,8 +343,6 @@ class Obscene:
             else:
                 gone[m] += 1
         return kept, gone
-
-
 
 
 # ---------------------------------------------------------------- blocks
@@ -1003,8 +1002,8 @@ def readme(fig, versions):
 
 def installed_versions():
     """Versions of the Debian packages and of naughty-words now installed."""
-    names = [l.strip() for l in open(os.path.join(HERE, "packages.txt"))
-             if l.strip() and not l.startswith("#")]
+    with open(os.path.join(HERE, "packages.txt")) as f:
+        names = [l.strip() for l in f if l.strip() and not l.startswith("#")]
     out = subprocess.run(
         ["dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} ${Version}\\n"] + names,
         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
