@@ -351,6 +351,16 @@ def hkey(name):
     return ("tolvek-wordlist-" + name).encode("ascii")
 
 
+def select_folded(pool, block, lists, report):
+    """Drops the obscene entries of `pool` (original form to folded form) and
+    selects the block's share, measured by the folded length."""
+    kept, gone = Obscene.from_lists(lists).split(sorted(pool))
+    report[block] = {"pool": len(pool), "obscene": {"+".join(lists): gone}}
+    return select_by_length(kept, *TARGETS[block], hkey(block),
+                            length=lambda f: blen(pool[f]), cap=OTHER_CAP,
+                            info=report[block])
+
+
 def romanian(report):
     forms = set(unmunch("/usr/share/hunspell/ro_RO.dic", "/usr/share/hunspell/ro_RO.aff"))
     pool = {}
@@ -362,12 +372,8 @@ def romanian(report):
         w = clean_foreign(f)
         if w:
             pool[f] = w
-    kept, gone = Obscene.from_lists(["en"]).split(sorted(pool))
-    report["ro"] = {"pool": len(pool), "obscene": {"en": gone}}
     # Select on the diacritic forms, measured by their folded length.
-    sel = select_by_length(kept, *TARGETS["ro"], hkey("ro"),
-                           length=lambda f: blen(pool[f]), cap=OTHER_CAP,
-                           info=report["ro"])
+    sel = select_folded(pool, "ro", ["en"], report)
     sel.sort(key=romanian_key)
     return [pool[f] for f in sel]
 
@@ -379,11 +385,7 @@ def portuguese(report):
             w = clean_foreign(f)
             if w:
                 pool.setdefault(f, w)
-    kept, gone = Obscene.from_lists(["pt", "en"]).split(sorted(pool))
-    report["pt"] = {"pool": len(pool), "obscene": {"pt+en": gone}}
-    sel = select_by_length(kept, *TARGETS["pt"], hkey("pt"),
-                           length=lambda f: blen(pool[f]), cap=OTHER_CAP,
-                           info=report["pt"])
+    sel = select_folded(pool, "pt", ["pt", "en"], report)
     # Alphabetical with accents ignored: the folded form, then the original.
     sel.sort(key=lambda f: (pool[f], f))
     return [pool[f] for f in sel]
@@ -397,11 +399,7 @@ def dutch(report):
         w = clean_foreign(f, keep=LATIN1_LETTERS)
         if w:
             pool.setdefault(f, w)
-    kept, gone = Obscene.from_lists(["nl", "en"]).split(sorted(pool))
-    report["nl"] = {"pool": len(pool), "obscene": {"nl+en": gone}}
-    sel = select_by_length(kept, *TARGETS["nl"], hkey("nl"),
-                           length=lambda f: blen(pool[f]), cap=OTHER_CAP,
-                           info=report["nl"])
+    sel = select_folded(pool, "nl", ["nl", "en"], report)
     out = [pool[f] for f in sel]
     out.sort(key=base_letter_key)
     return out
