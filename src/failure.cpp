@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "number_text.hpp"
 #include "platform.hpp"
 
 namespace tolvek {
@@ -20,13 +21,9 @@ public:
         return *this;
     }
     LineBuffer& putNumber(std::uint64_t value) noexcept {
-        std::array<char, 20> digits;
-        std::size_t at = digits.size();
-        do {
-            digits[--at] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        return put({digits.data() + at, digits.size() - at});
+        std::array<char, maxDecimalDigits<std::uint64_t>> digits;
+        // The buffer holds every 64-bit value, so the conversion cannot fail.
+        return put(uintToSlice(std::span<char>(digits), value).value_or(""));
     }
     [[nodiscard]] std::string_view text() const noexcept { return {bytes_.data(), used_}; }
 

@@ -46,8 +46,9 @@ public:
 [[nodiscard]] std::size_t pageSize() noexcept;
 
 // Page mappings for large blocks. `mapAligned` gives `length` bytes (a
-// multiple of `alignment`, itself a multiple of the page size) at an address
-// that is a multiple of `alignment`, or nullptr.
+// multiple of the page size) at an address that is a multiple of `alignment`
+// (itself a multiple of the page size), advised for huge pages where the
+// platform has them; or nullptr.
 [[nodiscard]] std::byte* mapAligned(std::size_t length, std::size_t alignment) noexcept;
 void unmap(std::byte* start, std::size_t length) noexcept;
 

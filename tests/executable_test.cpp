@@ -126,8 +126,6 @@ Finished launch(const Launch& how) {
     return done;
 }
 
-std::string fixture(const std::string& name) { return testing::readFile(std::string(TOLVEK_FIXTURES) + "/" + name); }
-
 std::string shimLogPath() {
     char path[] = "/tmp/tolvek-shim-log-XXXXXX";
     const int fd = ::mkstemp(path);
@@ -278,7 +276,7 @@ TEST(Executable, HelpTakesNoRandomnessAndPrintsTheUsage) {
         ASSERT_TRUE(done.exited);
         EXPECT_EQ(done.status, 0) << "97 means randomness was drawn";
         EXPECT_EQ(done.out, "");
-        EXPECT_EQ(done.err, fixture(row.file));
+        EXPECT_EQ(done.err, testing::readFixture(row.file));
     }
 }
 
@@ -303,7 +301,7 @@ TEST(Executable, HelpWithStandardErrorClosedStillSucceeds) {
 TEST(Executable, FailedFirstPrintLeavesTheSecondWhole) {
     // The second write of the first print fails: its first piece stays, the
     // rest of it is dropped, and the second print arrives whole.
-    const std::string usage = fixture("usage-tolvek.txt");
+    const std::string usage = testing::readFixture("usage-tolvek.txt");
     const std::size_t firstPiece = usage.find("tolvek [NUMBER_1");
     const std::size_t secondPrint = usage.find("Tip: ");
     ASSERT_NE(firstPiece, std::string::npos);

@@ -95,6 +95,8 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+std::string readFixture(const std::string& name) { return readFile(std::string(TOLVEK_FIXTURES) + "/" + name); }
+
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     EXPECT_TRUE(text.empty() || text.back() == '\n') << "text does not end with a line feed";

@@ -96,6 +96,9 @@ SeamRun runThroughSeam(const std::vector<std::string>& args, std::string_view wo
 
 std::string readFile(const std::string& path);
 
+// A file of tests/fixtures.
+std::string readFixture(const std::string& name);
+
 // The lines of a text, each without its line feed; the text must end with one.
 std::vector<std::string> splitLines(std::string_view text);
 

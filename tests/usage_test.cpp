@@ -10,8 +10,6 @@
 namespace tolvek {
 namespace {
 
-std::string fixture(const std::string& name) { return testing::readFile(std::string(TOLVEK_FIXTURES) + "/" + name); }
-
 TEST(Usage, ExactBytesForEachInvocationName) {
     struct Row {
         std::string_view name;
@@ -19,7 +17,7 @@ TEST(Usage, ExactBytesForEachInvocationName) {
     };
     for (const Row& row : {Row{"tolvek", "usage-tolvek.txt"}, Row{"/opt/pass tools/bin/tolvek", "usage-path.txt"},
                            Row{"", "usage-empty.txt"}}) {
-        const std::string expected = fixture(row.file);
+        const std::string expected = testing::readFixture(row.file);
         ASSERT_FALSE(expected.empty()) << row.file;
         const testing::CapturedStderr captured;
         showHelp(row.name);
