@@ -20,7 +20,7 @@ int processEntry(int argc, char** argv, char** envp) noexcept {
     const std::size_t argumentCount = argc > 0 ? static_cast<std::size_t>(argc) : 0;
     kept = {.arguments = {argv, argumentCount}, .environment = {envp, environmentCount}};
 
-    platform::installSigpipeHandler();
+    platform::installWriteSignalHandlers();
 
     Trace trace;
     const Result<void> outcome = tolvek::main(trace);

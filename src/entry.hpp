@@ -1,5 +1,6 @@
-// The process entry: keeps the process vectors, installs the SIGPIPE handler,
-// runs the generator once and turns its outcome into the exit status.
+// The process entry: keeps the process vectors, installs the do-nothing
+// SIGPIPE and SIGXFSZ handlers, runs the generator once and turns its
+// outcome into the exit status.
 #pragma once
 
 #include <span>

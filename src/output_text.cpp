@@ -1,7 +1,5 @@
 #include "output_text.hpp"
 
-#include "platform.hpp"
-
 namespace tolvek {
 
 Result<void> OutputText::appendLine(std::string_view word1, char separator1, std::string_view number,

@@ -9,6 +9,9 @@
 
 namespace tolvek {
 
+// Ends every output line.
+inline constexpr std::string_view newline = "\n";
+
 class OutputText {
 public:
     // The empty text holds no block and asks the allocator for nothing.

@@ -32,12 +32,13 @@ namespace {
 extern "C" void ignoreSignal(int) {}
 }  // namespace
 
-void installSigpipeHandler() noexcept {
+void installWriteSignalHandlers() noexcept {
     struct sigaction action {};
     action.sa_handler = ignoreSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     require(::sigaction(SIGPIPE, &action, nullptr) == 0, "sigaction for SIGPIPE failed");
+    require(::sigaction(SIGXFSZ, &action, nullptr) == 0, "sigaction for SIGXFSZ failed");
 }
 
 // stdio's stream lock is process-wide and re-entrant; nothing here writes

@@ -1,4 +1,5 @@
-// What differs between operating systems, kept in one place.
+// The operating system's services that the program uses, behind one small
+// interface: writes, randomness, signals, the standard-error lock, mappings.
 #pragma once
 
 #include <cstddef>
@@ -6,17 +7,6 @@
 #include <string_view>
 
 namespace tolvek {
-
-// Ends every output line.
-inline constexpr std::string_view newline = "\n";
-
-#if defined(__APPLE__)
-inline constexpr std::string_view os_tag = "macos";
-#elif defined(__linux__)
-inline constexpr std::string_view os_tag = "linux";
-#else
-inline constexpr std::string_view os_tag = "unix";
-#endif
 
 namespace platform {
 
@@ -30,9 +20,10 @@ inline constexpr int stderrFd = 2;
 // Eight bytes of system randomness; cannot fail.
 void fillRandom(std::span<unsigned char, 8> bytes) noexcept;
 
-// A handler that does nothing, so writing to a pipe without a reader fails
-// with EPIPE instead of killing the process.
-void installSigpipeHandler() noexcept;
+// Handlers that do nothing for SIGPIPE and SIGXFSZ, so a write to a pipe
+// without a reader fails with EPIPE, and a write past the file-size limit
+// with EFBIG, instead of killing the process.
+void installWriteSignalHandlers() noexcept;
 
 // The process-wide, re-entrant standard-error lock.
 class StderrLock {
@@ -47,8 +38,9 @@ public:
 
 // Page mappings for large blocks. `mapAligned` gives `length` bytes (a
 // multiple of the page size) at an address that is a multiple of `alignment`
-// (itself a multiple of the page size), advised for huge pages where the
-// platform has them; or nullptr.
+// (a power of two and a multiple of the page size, since the address is
+// rounded with a mask), advised for huge pages where the platform has them;
+// or nullptr.
 [[nodiscard]] std::byte* mapAligned(std::size_t length, std::size_t alignment) noexcept;
 void unmap(std::byte* start, std::size_t length) noexcept;
 

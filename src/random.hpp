@@ -32,7 +32,6 @@ public:
         SplitMix64 mix(seed);
         for (auto& word : s_) word = mix.next();
     }
-    explicit Xoshiro256pp(const std::array<std::uint64_t, 4>& state) noexcept : s_(state) {}
 
     std::uint64_t next() noexcept {
         const std::uint64_t result = rotl(s_[0] + s_[3], 23) + s_[0];
