@@ -11,23 +11,24 @@
 namespace tolvek {
 
 enum class Failure : std::uint8_t {
-    OutOfMemory,
-    Overflow,
-    AccessDenied,
-    BrokenPipe,
-    ConnectionResetByPeer,
-    DeviceBusy,
-    DiskQuota,
-    FileTooBig,
-    InputOutput,
-    InvalidArgument,
-    MessageTooBig,
-    NoDevice,
-    NoSpaceLeft,
-    NotOpenForWriting,
-    ProcessNotFound,
-    WouldBlock,
-    Unexpected,
+    OutOfMemory,            // a block cannot be had from the allocator
+    Overflow,               // a number argument above the largest 64-bit value
+    // The final write to standard output failed; the errno is in brackets.
+    AccessDenied,           // EPERM, EACCES
+    BrokenPipe,             // EPIPE: the reader went away
+    ConnectionResetByPeer,  // ECONNRESET
+    DeviceBusy,             // EBUSY
+    DiskQuota,              // EDQUOT
+    FileTooBig,             // EFBIG, e.g. past the file-size limit
+    InputOutput,            // EIO
+    InvalidArgument,        // EINVAL
+    MessageTooBig,          // EMSGSIZE
+    NoDevice,               // ENXIO
+    NoSpaceLeft,            // ENOSPC; also a number buffer too short for its text
+    NotOpenForWriting,      // EBADF: standard output closed
+    ProcessNotFound,        // ENOENT
+    WouldBlock,             // EAGAIN on a non-blocking descriptor
+    Unexpected,             // any other errno, or a write that takes nothing
 };
 
 // The name exactly as reported after "error: ".

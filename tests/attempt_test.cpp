@@ -9,7 +9,8 @@
 namespace tolvek {
 namespace {
 
-// Positions:      0123456789...
+// Byte positions: a0 b1 |2 C3 d4 |5 f6 |7 é8-9 t10 |11 g12 h13 i14 j15 |16
+// ("é" is two bytes).
 constexpr std::string_view list = "ab|Cd|f|\xc3\xa9t|ghij|";
 
 TEST(PickRule, PositionInsideOrOnSeparator) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace {
 
 using testing::splitLines;
 
-enum class Stream { capture, closed, devFull, brokenPipe };
+enum class Stream { capture, closed, devFull, brokenPipe, file };
 
 struct Launch {
     std::vector<std::string> args;      // after argument 0
@@ -32,6 +33,9 @@ struct Launch {
     Stream err = Stream::capture;
     bool sharedBrokenPipe = false;      // stdout and stderr both to one reader-less pipe
     std::vector<std::string> env;       // extra NAME=value, with the shim preloaded when not empty
+    std::string outFile;                // for Stream::file: a regular file, truncated
+    std::string errFile;
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
 };
 
 struct Finished {
@@ -67,7 +71,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra)
 }
 
 // Child side: point `target` at what `how` asks for.
-void arrange(int target, Stream how, int capturePipe, int brokenPipe) {
+void arrange(int target, Stream how, int capturePipe, int brokenPipe, const std::string& file) {
     switch (how) {
         case Stream::capture: ::dup2(capturePipe, target); break;
         case Stream::closed: ::close(target); break;
@@ -78,6 +82,12 @@ void arrange(int target, Stream how, int capturePipe, int brokenPipe) {
             break;
         }
         case Stream::brokenPipe: ::dup2(brokenPipe, target); break;
+        case Stream::file: {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, target);
+            ::close(fd);
+            break;
+        }
     }
 }
 
@@ -100,8 +110,10 @@ Finished launch(const Launch& how) {
 
     const pid_t child = ::fork();
     if (child == 0) {
-        arrange(1, how.out, outPipe[1], deadPipe[1]);
-        arrange(2, how.sharedBrokenPipe ? Stream::brokenPipe : how.err, errPipe[1], deadPipe[1]);
+        arrange(1, how.out, outPipe[1], deadPipe[1], how.outFile);
+        arrange(2, how.sharedBrokenPipe ? Stream::brokenPipe : how.err, errPipe[1], deadPipe[1], how.errFile);
+        const rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], deadPipe[1]}) {
             if (fd > 2) ::close(fd);
         }
@@ -226,6 +238,65 @@ TEST(Executable, WriteFailuresAreReported) {
         EXPECT_NE(done.err.find("\n  at src/run.cpp:"), std::string::npos) << "trace follows:\n" << done.err;
         EXPECT_EQ(done.err.find('\r'), std::string::npos);
     }
+}
+
+// Every error of the final write has its name; one without a name of its
+// own is Unexpected. The shim makes each write to fd 1 fail with the errno.
+TEST(Executable, EveryWriteErrorHasItsName) {
+    struct Row {
+        int error;
+        std::string_view name;
+    };
+    const std::vector<Row> rows = {
+        {EPERM, "AccessDenied"},     {EACCES, "AccessDenied"},   {ENOENT, "ProcessNotFound"},
+        {EIO, "InputOutput"},        {ENXIO, "NoDevice"},        {EBADF, "NotOpenForWriting"},
+        {EBUSY, "DeviceBusy"},       {EINVAL, "InvalidArgument"}, {EFBIG, "FileTooBig"},
+        {ENOSPC, "NoSpaceLeft"},     {EPIPE, "BrokenPipe"},      {EAGAIN, "WouldBlock"},
+        {EMSGSIZE, "MessageTooBig"}, {ECONNRESET, "ConnectionResetByPeer"}, {EDQUOT, "DiskQuota"},
+        {EROFS, "Unexpected"},       {EDESTADDRREQ, "Unexpected"},
+    };
+    for (const Row& row : rows) {
+        const auto done = launch({.env = {"SHIM_STDOUT_ERRNO=" + std::to_string(row.error)}});
+        ASSERT_TRUE(done.exited) << row.name;
+        EXPECT_EQ(done.status, 1) << row.name;
+        EXPECT_EQ(done.out, "");
+        const std::string report = "error: " + std::string(row.name) + "\n";
+        EXPECT_EQ(done.err.substr(0, report.size()), report) << "errno " << row.error << ":\n" << done.err;
+        const auto trace = splitLines(done.err.substr(std::min(report.size(), done.err.size())));
+        ASSERT_FALSE(trace.empty());
+        EXPECT_NE(trace.front().find("src/run.cpp"), std::string::npos) << "the write is where it arose";
+    }
+}
+
+// A file-size limit makes the write fail with EFBIG instead of killing the
+// process with SIGXFSZ: reported on standard output's side, dropped on
+// standard error's, where it must not change the status.
+TEST(Executable, FileSizeLimitIsAFailureNotADeath) {
+    char dir[] = "/tmp/tolvek-fsize-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string out = std::string(dir) + "/out";
+    const std::string err = std::string(dir) + "/err";
+
+    const auto generated = launch({.out = Stream::file, .outFile = out, .fileSizeLimit = 10});
+    ASSERT_TRUE(generated.exited) << "killed by signal " << generated.signal;
+    EXPECT_EQ(generated.status, 1);
+    EXPECT_EQ(generated.err.substr(0, 18), "error: FileTooBig\n") << generated.err;
+    EXPECT_EQ(testing::readFile(out).size(), 10u) << "the bytes before the limit stay written";
+
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+    };
+    for (const Row& row : {Row{{"-h"}, 0}, Row{{"18446744073709551616"}, 1}}) {
+        const auto done = launch({.args = row.args, .err = Stream::file, .errFile = err, .fileSizeLimit = 10});
+        ASSERT_TRUE(done.exited) << row.args[0] << ": killed by signal " << done.signal;
+        EXPECT_EQ(done.status, row.status) << row.args[0];
+        EXPECT_EQ(done.out, "");
+        EXPECT_EQ(testing::readFile(err).size(), 10u) << row.args[0];
+    }
+    ::unlink(out.c_str());
+    ::unlink(err.c_str());
+    ::rmdir(dir);
 }
 
 TEST(Executable, BothStreamsToAGoneReaderStillEndWithStatusOne) {

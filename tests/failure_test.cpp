@@ -1,5 +1,6 @@
 #include "failure.hpp"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -67,15 +68,28 @@ TEST(Failure, ReportIsOneLineFromFixedStorage) {
     EXPECT_EQ(captured.contents(), "error: ConnectionResetByPeer\n");
 }
 
-TEST(Failure, TraceKeepsThirtyTwoPlacesAndCountsTheRest) {
+TEST(Failure, TraceKeepsTheFirstThirtyTwoPlacesAndCountsTheRest) {
+    // Four distinct places, ten times each: the first 32 passed are ten of
+    // the first three and two of the last, in that order.
+    const std::array<std::source_location, 4> distinct = {
+        std::source_location::current(),
+        std::source_location::current(),
+        std::source_location::current(),
+        std::source_location::current(),
+    };
     Trace trace;
-    for (int i = 0; i < 40; ++i) trace.record(std::source_location::current());
+    for (const auto& place : distinct) {
+        for (int i = 0; i < 10; ++i) trace.record(place);
+    }
     EXPECT_EQ(trace.count, 40u);
     const testing::CapturedStderr captured;
     writeTrace(trace);
     const auto lines = testing::splitLines(captured.contents());
     ASSERT_EQ(lines.size(), 33u);
-    for (std::size_t i = 0; i < 32; ++i) EXPECT_EQ(lines[i].rfind("  at tests/failure_test.cpp:", 0), 0u) << lines[i];
+    for (std::size_t i = 0; i < 32; ++i) {
+        const std::string expected = "  at tests/failure_test.cpp:" + std::to_string(distinct[i / 10].line()) + " ";
+        EXPECT_EQ(lines[i].rfind(expected, 0), 0u) << "line " << i << ": " << lines[i];
+    }
     EXPECT_EQ(lines.back(), "  (8 more places not shown)");
 }
 

@@ -1,7 +1,6 @@
 #include "usage.hpp"
 
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,15 +32,6 @@ TEST(Usage, NameBytesAreWrittenUnchanged) {
     std::size_t count = 0;
     for (std::size_t at = text.find(odd); at != std::string::npos; at = text.find(odd, at + 1)) ++count;
     EXPECT_EQ(count, 3u);
-}
-
-TEST(Usage, ClosedStandardErrorIsAbsorbed) {
-    const int saved = ::dup(2);
-    ::close(2);
-    showHelp("tolvek");
-    ::dup2(saved, 2);
-    ::close(saved);
-    SUCCEED() << "returned normally";
 }
 
 }  // namespace

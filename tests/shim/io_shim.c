@@ -4,6 +4,7 @@
      SHIM_RANDOM_FORBIDDEN=1     any call of arc4random_buf ends the process with 97
      SHIM_STDOUT_CHUNK=<n>       a write to fd 1 takes at most n bytes
      SHIM_STDOUT_EINTR=1         every other write to fd 1 fails with EINTR first
+     SHIM_STDOUT_ERRNO=<n>       every write to fd 1 fails with errno n
      SHIM_STDERR_FAIL_CALL=<k>   the k-th write call to fd 2 fails with EIO
      SHIM_LOG=<path>             one line per write call: "fd bytes-asked" */
 #define _GNU_SOURCE
@@ -50,6 +51,11 @@ ssize_t write(int fd, const void* buffer, size_t count) {
         ++stdoutCalls;
         if (getenv("SHIM_STDOUT_EINTR") != NULL && stdoutCalls % 2 == 1) {
             errno = EINTR;
+            return -1;
+        }
+        long forced = envNumber("SHIM_STDOUT_ERRNO");
+        if (forced > 0) {
+            errno = (int)forced;
             return -1;
         }
         long chunk = envNumber("SHIM_STDOUT_CHUNK");
