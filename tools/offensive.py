@@ -97,20 +97,19 @@ def fold(text):
         if k.isalpha():
             return k  # most entries: one plain word
         return k.encode("ascii").translate(_SEP_BYTES).decode("ascii")
-    out = []
-    for ch in text.lower():
-        if ch < "\x80":
-            out.append(ch)
-            continue
-        f = _fold_cache.get(ch)
-        if f is None:
-            f = SPECIAL_FOLD.get(ch)
+    k = text.lower()
+    table = dict(_SEP_TABLE)
+    for ch in set(k):
+        if ch >= "\x80":
+            f = _fold_cache.get(ch)
             if f is None:
-                f = "".join(c for c in unicodedata.normalize("NFKD", ch)
-                            if not unicodedata.combining(c))
-            _fold_cache[ch] = f
-        out.append(f)
-    return "".join(out).translate(_SEP_TABLE)
+                f = SPECIAL_FOLD.get(ch)
+                if f is None:
+                    f = "".join(c for c in unicodedata.normalize("NFKD", ch)
+                                if not unicodedata.combining(c))
+                _fold_cache[ch] = f
+            table[ord(ch)] = f
+    return k.translate(table)
 
 
 def term_key(term):
@@ -130,6 +129,9 @@ def inflections(key, lang):
         forms.add(key[:-1] + "ies")
     if lang == "it" and key[-1] in IT_PLURAL and len(key) >= 4:
         forms.add(key[:-1] + IT_PLURAL[key[-1]])
+    if lang == "ro" and key[-1] in "aeiu" and len(key) >= 4:
+        # Romanian endings replace a final vowel: curva, curve, curvele.
+        forms.update(key[:-1] + e for e in long_)
     return forms
 
 
@@ -356,13 +358,19 @@ def _trie_regex(words):
 class _Tables:
     """Lookup tables for one tuple of languages."""
 
-    def __init__(self, entry, part, phrase_max, subs, prefixes, regex):
+    def __init__(self, entry, part, phrase_max, subs, prefixes):
         self.entry = entry          # folded whole entry -> rule
         self.part = part            # folded part or run of parts -> rule
         self.phrase_max = phrase_max
         self.subs = subs            # stem/compound key -> rule
         self.prefixes = prefixes    # prefix key -> rule
-        self.regex = regex          # finds any stem, compound or prefix
+        # Separate expressions: each keeps the engine's scan for its first
+        # characters, which a single alternation would lose.
+        never = re.compile(r"(?!)")
+        self.sub_rx = re.compile(_trie_regex(subs)) if subs else never
+        pre = _trie_regex(prefixes) if prefixes else "(?!)"
+        self.start_rx = re.compile(pre)             # at the entry's start
+        self.later_rx = re.compile("[_\\n]" + pre)  # after a separator or line
 
 
 class OffensiveFilter:
@@ -416,7 +424,9 @@ class OffensiveFilter:
         for lang, key, kind, family in terms:
             mine = lang in order
             if kind in ("word", "exact"):
-                forms = inflections(key, lang) if kind == "word" else {key}
+                # Other languages' terms only as they stand: their endings
+                # would reach ordinary words here (Dutch "negeren").
+                forms = inflections(key, lang) if kind == "word" and mine else {key}
                 if "_" in key:
                     forms.add(key.replace("_", ""))
                 whole = ("curated:" if family == "curated" else "list:") + lang
@@ -434,40 +444,46 @@ class OffensiveFilter:
             entry.setdefault(k, rule)
             part.setdefault(k, rule)
             phrase_max = max(phrase_max, k.count("_") + 1)
-        alts = []
-        if subs:
-            alts.append(_trie_regex(subs))
-        if prefixes:
-            # At the start of the entry or of a later part.
-            pre = _trie_regex(prefixes)
-            alts[:0] = ["^" + pre]
-            alts.append("_" + pre)
-        regex = re.compile("|".join(alts)) if alts else None
-        return _Tables(entry, part, phrase_max, subs, prefixes, regex)
+        return _Tables(entry, part, phrase_max, subs, prefixes)
 
     # -- matching
 
     def reason(self, entry, langs):
+        """Rule that excludes `entry` in a block of `langs`, or None."""
         t = self._tables.get(langs) or self.tables(langs)
-        k = fold(entry)
+        if entry.isascii():  # fold()'s fast path, inlined: called millions of times
+            k = entry.lower()
+            if not k.isalpha():
+                k = k.encode("ascii").translate(_SEP_BYTES).decode("ascii")
+        else:
+            k = fold(entry)
         r = t.entry.get(k)
         if r is not None:
             return r
         if "_" in k:
-            parts = [p for p in k.split("_") if p]
-            part = t.part
-            for p in parts:
-                r = part.get(p)
+            r = self._parts_rule(t, k)
+            if r is not None:
+                return r
+            if t.later_rx.search(k):
+                return self._substring_rule(t, k)
+        if t.sub_rx.search(k) or t.start_rx.match(k):
+            return self._substring_rule(t, k)
+        return None
+
+    def _parts_rule(self, t, k):
+        """Rule of a part, or of a run of parts, of a multi-part key."""
+        parts = [p for p in k.split("_") if p]
+        part = t.part
+        for p in parts:
+            r = part.get(p)
+            if r is not None:
+                return r
+        n = len(parts)
+        for size in range(2, min(n, t.phrase_max) + 1):
+            for i in range(n - size + 1):
+                r = part.get("_".join(parts[i:i + size]))
                 if r is not None:
                     return r
-            n = len(parts)
-            for size in range(2, min(n, t.phrase_max) + 1):
-                for i in range(n - size + 1):
-                    r = part.get("_".join(parts[i:i + size]))
-                    if r is not None:
-                        return r
-        if t.regex is not None and t.regex.search(k):
-            return self._substring_rule(t, k)
         return None
 
     def _substring_rule(self, t, k):

@@ -1,0 +1,214 @@
+"""Tests of the offensive-entry filter: matching rules on a small fixture,
+and the real term data on the examples it must catch and the false friends
+it must keep."""
+
+import json
+import os
+import shutil
+import tempfile
+import unittest
+
+from offensive import OffensiveFilter, curated_terms, fold, inflections, package_terms, read_allow
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TERMS = os.path.join(HERE, "terms")
+NODE_MODULES = os.path.join(HERE, "node_modules")
+EU = ("de", "fr", "it", "es", "sv", "no", "da", "fi", "hu", "ca")
+
+# A stand-in for the naughty-words package: only its file layout matters.
+FIXTURE_NPM = {
+    "en": ["bollocks", "arse", "son of a bitch", "blow job", "dago", "jerk off"],
+    "es": ["joder", "puta"],
+    "nl": ["kut"],
+    "de": ["fotze"],
+}
+FIXTURE_CURATED = {
+    "en": "shit\tobscene\tstem\nnigg\tslur\tprefix\ncoon\tslur\tword\n",
+    "nl": "neger\tslur\tcompound\nmof\tslur\texact\n",
+    "ro": "fut\tobscene\tprefix\ncurva\tobscene\tword\n",
+    "fi": "neekeri\tslur\tcompound\n",
+}
+FIXTURE_ALLOW = "# word\treason\nshittah\ttree\nnegere\tDutch verb\nfutil\tRomanian: futile\n"
+
+
+class FixtureFilter(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp()
+        terms = os.path.join(cls.tmp, "tools", "terms")
+        nw = os.path.join(cls.tmp, "tools", "node_modules", "naughty-words")
+        os.makedirs(terms)
+        os.makedirs(nw)
+        for lang, words in FIXTURE_NPM.items():
+            with open(os.path.join(nw, lang + ".json"), "w") as f:
+                json.dump(words, f)
+        with open(os.path.join(nw, "package.json"), "w") as f:
+            json.dump({"name": "naughty-words", "version": "9.9.9"}, f)
+        with open(os.path.join(terms, "npm-packages.txt"), "w") as f:
+            f.write("naughty-words@9.9.9\n")
+        for lang, body in FIXTURE_CURATED.items():
+            with open(os.path.join(terms, lang + ".tsv"), "w") as f:
+                f.write("# term\tcategory\tkind\n" + body)
+        with open(os.path.join(terms, "allow.tsv"), "w") as f:
+            f.write(FIXTURE_ALLOW)
+        cls.f = OffensiveFilter(terms, labelled={"Darkie": "ethnic slur",
+                                                 "gippo": "offensive"})
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_rules(self):
+        cases = [
+            # whole entry, case-folded; English applies in every block
+            ("Bollocks", ("en",), "list:en"),
+            ("bollocks", ("ro",), "list:en"),
+            # a part, with every separator
+            ("god-arse", ("en",), "part:en"),
+            ("arse_over_tit", ("en",), "part:en"),
+            ("o'arse", ("en",), "part:en"),
+            ("St.arse", ("en",), "part:en"),
+            ("arse bandit", ("en",), "part:en"),
+            # inflected forms of a whole-word term, not of a short one
+            ("dagos", ("en",), "list:en"),
+            ("coons", ("en",), "curated:en"),
+            ("arsed", ("en",), None),
+            # phrases: hyphenated, joined, or a run of parts
+            ("son-of-a-bitch", ("en",), "list:en"),
+            ("Sonofabitch", ("en",), "list:en"),
+            ("jerk-off", ("en",), "list:en"),
+            ("big_blow_job_day", ("en",), "part:en"),
+            ("blow_hard_job", ("en",), None),
+            # a stem anywhere inside a part
+            ("Dipshit", ("en",), "stem:en"),
+            ("horseshit", ("en",), "stem:en"),
+            ("bullshitted", ("en",), "stem:en"),
+            ("holy_bullshitting", ("en",), "stem:en"),
+            # a prefix only at the start of a part
+            ("niggling", ("en",), "curated:en"),
+            ("the_niggard", ("en",), "curated:en"),
+            ("snigger", ("en",), None),
+            # compounds inside a part, in the block's languages only
+            ("kankerneger", ("nl",), "compound:nl"),
+            ("neekeriorja", EU + ("fi",), "compound:fi"),
+            ("neekeriorja", ("nl",), None),
+            # allow-list: a stem inside an allowed word is a false friend
+            ("shittah", ("en",), None),
+            ("shittah_shit", ("en",), "stem:en"),
+            ("negeren", ("nl",), None),
+            ("futil", ("ro",), None),
+            ("futu", ("ro",), "curated:ro"),
+            ("curvele", ("ro",), "curated:ro"),
+            # exact terms take no endings
+            ("mof", ("nl",), "curated:nl"),
+            ("moffel", ("nl",), None),
+            # a whole entry goes for a term of any language, a part only
+            # for the block's own languages
+            ("puta", ("pt",), "list:es"),
+            ("la_puta", ("pt",), None),
+            ("la_puta", EU, "part:es"),
+            # folding: accents, Norwegian o-slash; the rule names the
+            # language whose term matched
+            ("jøder", EU, "list:es"),
+            ("Kút", ("nl",), "list:nl"),
+            ("fótze", ("de",), "list:de"),
+            # dictionary labels, whole entry and parts
+            ("darkie", ("en",), "label:ethnic-slur"),
+            ("Gippo-land", ("en",), "label:offensive"),
+            # clean entries
+            ("cocktail", ("en",), None),
+            ("Scunthorpe", ("en",), None),
+            ("a", ("en",), None),
+        ]
+        for entry, langs, want in cases:
+            with self.subTest(entry=entry, langs=langs):
+                self.assertEqual(self.f.reason(entry, langs), want)
+
+    def test_versions(self):
+        self.assertEqual(self.f.versions(), [("npm", "naughty-words", "9.9.9")])
+
+
+class Helpers(unittest.TestCase):
+    def test_fold(self):
+        cases = [("Dipshit", "dipshit"), ("god-damn", "god_damn"),
+                 ("o'clock.x y", "o_clock_x_y"), ("Jøder", "joder"),
+                 ("Straße", "strasse"), ("ÆBLE", "aeble"), ("çà", "ca")]
+        for text, want in cases:
+            with self.subTest(text=text):
+                self.assertEqual(fold(text), want)
+
+    def test_inflections(self):
+        cases = [
+            ("en", "spic", {"spic", "spics", "spices"}, {"spiced"}),
+            ("en", "tranny", {"trannies", "trannys"}, set()),
+            ("nl", "nikker", {"nikkertje", "nikkers", "nikkertjes"}, set()),
+            ("it", "cazzo", {"cazzi"}, set()),
+            ("fi", "huora", {"huoran", "huoria", "huorat"} - {"huoria"}, set()),
+            ("en", "son_of_a_bitch", {"son_of_a_bitch"}, {"son_of_a_bitchs"}),
+        ]
+        for lang, term, has, lacks in cases:
+            with self.subTest(term=term):
+                forms = inflections(term, lang)
+                self.assertTrue(has <= forms, has - forms)
+                self.assertFalse(lacks & forms)
+
+
+class CuratedData(unittest.TestCase):
+    """The committed term files parse and hold what the filter needs."""
+
+    def test_curated_files_parse(self):
+        terms = curated_terms(TERMS)
+        for lang in ("ro", "nl", "de", "sv", "no", "da", "fi", "hu", "pt", "ca", "en"):
+            with self.subTest(lang=lang):
+                self.assertTrue(terms.get(lang))
+        self.assertTrue(read_allow(TERMS))
+
+
+@unittest.skipUnless(os.path.isdir(os.path.join(NODE_MODULES, "naughty-words")),
+                     "npm term packages not installed (tools/install-deps.sh)")
+class RealData(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.f = OffensiveFilter(TERMS)
+
+    def test_each_package_gives_terms(self):
+        for name in self.f.packages:
+            with self.subTest(package=name):
+                got = package_terms(NODE_MODULES, name)
+                self.assertTrue(got)
+                for lang, terms in got.items():
+                    self.assertGreater(len(terms), 5, lang)
+
+    def test_caught(self):
+        cases = [
+            (("en",), "Chinks Gooks Dago Kaffir Golliwog Pickaninny Yids Kike "
+                      "Trannie Retard Coons Cocksucker Dickhead Dipshit Horseshit "
+                      "Sonofabitch god-damn jerk-off bullshitted motherfucking "
+                      "nigger_heaven Wetbacks"),
+            (("nl",), "nikkertje kankerneger negers klootzak kutwijf"),
+            (EU, "neekeriorja joder buzi fasza fotze hurensohn arschloch "
+                 "neger negrer fitta vittu kurva puta collons merda"),
+            (("ro",), "pula futu futut curva curve jidani jidan pizda muie"),
+            (("pt",), "caralho porra foder buceta viado"),
+        ]
+        for langs, words in cases:
+            for w in words.split():
+                with self.subTest(entry=w, langs=langs):
+                    self.assertIsNotNone(self.f.reason(w, langs))
+
+    def test_kept(self):
+        cases = [
+            (("en",), "Scunthorpe cocktail assassin grape shittah class passage "
+                      "Hancock peacock therapist analysis Dickens"),
+            (("nl",), "negeren hoera blijer"),
+            (EU, "marsch barsch harsch"),
+            (("ro",), "futil futurism curvilinie populatie"),
+        ]
+        for langs, words in cases:
+            for w in words.split():
+                with self.subTest(entry=w, langs=langs):
+                    self.assertIsNone(self.f.reason(w, langs))
+
+
+if __name__ == "__main__":
+    unittest.main()
