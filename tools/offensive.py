@@ -270,12 +270,10 @@ def package_terms(node_modules, name):
         for t in terms:
             kind = "word"
             if name == "bad-words-next":
-                t = re.sub(r"(.)\+", r"\1", t).replace("_", " ")
-                if t.startswith("*") and t.endswith("*"):
-                    kind = "stem"
-                elif t.endswith("*"):
-                    kind = "prefix"
-                t = t.strip("*")
+                # Its wildcards reach far ("*niger*", "vogeln*" in
+                # "Vogelnest"): read each pattern as the word it names;
+                # the curated stems cover the strong ones.
+                t = re.sub(r"(.)\+", r"\1", t).replace("_", " ").strip("*")
             k = term_key(t)
             if k and re.fullmatch(r"[a-z0-9_]+", k):
                 got.append((k, kind))
