@@ -35,7 +35,7 @@ _fold_cache = {}
 # "spic" does not reach "spiced".
 ENDINGS = {
     "en": (("s", "es"),
-           ("s", "es", "e", "n", "en", "d", "ed", "er", "ers", "ing", "y", "ies")),
+           ("s", "es", "d", "ed", "er", "ers", "ing", "y", "ies")),
     "nl": (("s",),
            ("s", "e", "en", "je", "jes", "tje", "tjes", "etje", "er", "ers")),
     "de": (("s",),
@@ -71,13 +71,6 @@ IT_PLURAL = {"o": "i", "a": "e", "e": "i"}
 
 KINDS = ("word", "exact", "prefix", "stem", "compound")
 
-# npm packages read, and how each one's per-language term lists are found.
-PACKAGES = (
-    "naughty-words", "glin-profanity", "@2toad/profanity", "cuss",
-    "@coffeeandfun/google-profanity-words", "bad-words-next",
-    "french-badwords-list", "italian-badwords-list", "allprofanity",
-    "badwords-list",
-)
 GLIN_LANGS = {
     "danish": "da", "dutch": "nl", "english": "en", "finnish": "fi",
     "french": "fr", "german": "de", "hungarian": "hu", "italian": "it",
@@ -251,6 +244,14 @@ def _badwords_list(d):
     return {"en": _js_strings(_read(os.path.join(d, "lib", "array.js")))}
 
 
+def _json_file(*path):
+    def read(d):
+        data = json.loads(_read(os.path.join(d, *path)))
+        return {"en": list(data)}  # a list, or a dict keyed by the terms
+    return read
+
+
+# How each package's per-language term lists are found.
 READERS = {
     "naughty-words": _naughty_words, "glin-profanity": _glin,
     "@2toad/profanity": _2toad, "cuss": _cuss,
@@ -258,6 +259,10 @@ READERS = {
     "bad-words-next": _bad_words_next, "french-badwords-list": _french,
     "italian-badwords-list": _italian, "allprofanity": _allprofanity,
     "badwords-list": _badwords_list,
+    "profane-words": _json_file("words.json"),
+    "leo-profanity": _json_file("dictionary", "default.json"),
+    "censor-sensor": _json_file("locales", "en.json"),
+    "swearjar": _json_file("lib", "config", "en_US.json"),
 }
 
 
@@ -514,5 +519,8 @@ def read_packages(terms_dir):
         for line in f:
             line = line.strip()
             if line and not line.startswith("#"):
-                names.append(line.rsplit("@", 1)[0])
+                name = line.rsplit("@", 1)[0]
+                if name not in READERS:
+                    raise ValueError("npm-packages.txt: no reader for " + name)
+                names.append(name)
     return names
