@@ -1,5 +1,6 @@
 #include "allocator.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform.hpp"
@@ -10,8 +11,16 @@ GeneralPurposeAllocator gpa;
 Allocator& allocator = gpa;
 
 namespace {
-// Whole pages only: a tail shorter than a huge page stays on small pages
-// instead of making a mostly unused huge page resident.
+constexpr std::size_t largeBlock = GeneralPurposeAllocator::largeBlock;
+
+// A large block's mapping: whole huge pages, so the kernel can back all of it
+// with huge pages; a tail on small pages costs a fault for every 4 KiB of it.
+// Zero when no mapping can be that long.
+std::size_t mappedLength(std::size_t length) noexcept {
+    if (length > SIZE_MAX - (largeBlock - 1)) return 0;
+    return (length + largeBlock - 1) & ~(largeBlock - 1);
+}
+
 std::size_t roundToPages(std::size_t length) noexcept {
     const std::size_t mask = platform::pageSize() - 1;
     return addLengths(length, mask) & ~mask;
@@ -20,17 +29,23 @@ std::size_t roundToPages(std::size_t length) noexcept {
 
 std::byte* GeneralPurposeAllocator::acquire(std::size_t length) noexcept {
     require(length != 0, "acquire of an empty block");
-    if (length >= largeBlock) return platform::mapAligned(roundToPages(length), largeBlock);
-    return static_cast<std::byte*>(std::malloc(length));
+    if (length < largeBlock) return static_cast<std::byte*>(std::malloc(length));
+    const std::size_t mapped = mappedLength(length);
+    if (mapped == 0) return nullptr;
+    std::byte* start = platform::mapAligned(mapped, largeBlock);
+    // Whoever takes a large block fills it: have its pages now, in one call.
+    // Only the pages the block uses, in case they are small ones.
+    if (start != nullptr) platform::populateForWrite(start, roundToPages(length));
+    return start;
 }
 
 void GeneralPurposeAllocator::release(std::byte* start, std::size_t length) noexcept {
     require(start != nullptr && length != 0, "release of a block never acquired");
-    if (length >= largeBlock) {
-        platform::unmap(start, roundToPages(length));
+    if (length < largeBlock) {
+        std::free(start);
         return;
     }
-    std::free(start);
+    platform::unmap(start, mappedLength(length));
 }
 
 Result<Block> acquireBlock(Allocator& alloc, std::size_t length) noexcept {

@@ -27,9 +27,10 @@ protected:
 };
 
 // The program's one general-purpose allocator. Blocks of 2 MiB and more are
-// mapped directly, 2 MiB-aligned and advised for huge pages: the working copy
-// of the word list is such a block, and filling it costs a few hundred faults
-// instead of thousands. Smaller blocks come from the C library's heap.
+// mapped directly, as whole 2 MiB-aligned huge pages, and made resident when
+// acquired: the working copy of the word list is such a block, and filling it
+// then takes no page fault instead of thousands. Smaller blocks come from the
+// C library's heap.
 class GeneralPurposeAllocator final : public Allocator {
 public:
     static constexpr std::size_t largeBlock = std::size_t{2} << 20;

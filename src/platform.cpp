@@ -10,6 +10,16 @@
 
 #include "failure.hpp"
 
+// Older C library headers lack these; the kernel has had them since 5.14.
+#if defined(__linux__)
+#if !defined(MADV_POPULATE_READ)
+#define MADV_POPULATE_READ 22
+#endif
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+#endif
+
 namespace tolvek::platform {
 
 int writeAll(int fd, std::string_view bytes) noexcept {
@@ -49,7 +59,8 @@ StderrLock::~StderrLock() { ::funlockfile(stderr); }
 std::size_t pageSize() noexcept { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
 
 std::byte* mapAligned(std::size_t length, std::size_t alignment) noexcept {
-    const std::size_t span = addLengths(length, alignment);
+    std::size_t span = 0;
+    if (__builtin_add_overflow(length, alignment, &span)) return nullptr;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     const auto base = reinterpret_cast<std::uintptr_t>(raw);
@@ -67,6 +78,25 @@ std::byte* mapAligned(std::size_t length, std::size_t alignment) noexcept {
 
 void unmap(std::byte* start, std::size_t length) noexcept {
     require(::munmap(start, length) == 0, "munmap failed");
+}
+
+// A kernel without the advice refuses it with EINVAL, and one short of memory
+// with ENOMEM or EAGAIN; either way the touches fault the pages in later.
+void populateForWrite([[maybe_unused]] std::byte* start, [[maybe_unused]] std::size_t length) noexcept {
+#if defined(MADV_POPULATE_WRITE)
+    (void)::madvise(start, length, MADV_POPULATE_WRITE);
+#endif
+}
+
+void prefetchForRead([[maybe_unused]] const void* start, [[maybe_unused]] std::size_t length) noexcept {
+#if defined(MADV_POPULATE_READ)
+    if (length == 0) return;
+    // The advice takes whole pages: round the range out to page boundaries.
+    const std::uintptr_t mask = pageSize() - 1;
+    const auto first = reinterpret_cast<std::uintptr_t>(start) & ~mask;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + length + mask) & ~mask;
+    (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_READ);
+#endif
 }
 
 }  // namespace tolvek::platform

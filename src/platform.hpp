@@ -44,5 +44,13 @@ public:
 [[nodiscard]] std::byte* mapAligned(std::size_t length, std::size_t alignment) noexcept;
 void unmap(std::byte* start, std::size_t length) noexcept;
 
+// Advice only: each makes pages resident now, in one call instead of a fault
+// for every page or few, where the platform can; otherwise it does nothing
+// and the pages come in by plain faults when touched.
+// Pages of a mapping from mapAligned, made writable; `length` whole pages.
+void populateForWrite(std::byte* start, std::size_t length) noexcept;
+// The pages that hold the bytes, mapped for reading; any start and length.
+void prefetchForRead(const void* start, std::size_t length) noexcept;
+
 }  // namespace platform
 }  // namespace tolvek

@@ -24,10 +24,14 @@ TEST(GeneralPurposeAllocator, SmallAndLargeBlocksAreUsableAndReleased) {
     }
 }
 
+// Lengths whose rounding to whole huge pages, or whose alignment slack,
+// would not fit in a size are no mapping either, not a broken invariant.
 TEST(GeneralPurposeAllocator, ImpossibleBlockIsOutOfMemory) {
-    const auto block = acquireBlock(gpa, SIZE_MAX / 4);
-    ASSERT_FALSE(block.has_value());
-    EXPECT_EQ(block.error(), Failure::OutOfMemory);
+    for (const std::size_t length : {SIZE_MAX / 4, SIZE_MAX - GeneralPurposeAllocator::largeBlock, SIZE_MAX}) {
+        const auto block = acquireBlock(gpa, length);
+        ASSERT_FALSE(block.has_value()) << length;
+        EXPECT_EQ(block.error(), Failure::OutOfMemory) << length;
+    }
 }
 
 TEST(FormattedAllocation, CountsThenPrintsTheSameParts) {
