@@ -1,9 +1,10 @@
-// Runs two commands alternately and reports wall time and peak memory of
-// each, and the median of the pairwise ratios A/B. It only reports: no
-// figure, however far off, makes it fail; a command that fails does.
+// Runs a command A and one or more reference commands in turn and reports
+// wall time and peak memory of each, and the median of the pairwise ratios
+// of A to each reference. It only reports: no figure, however far off, makes
+// it fail; a command that fails does.
 //
 //   tolvek_bench_compare [--runs N] [--warmup N] [--list-bytes N]
-//                        [--stderr-null] [--name TEXT] -- A... -- B...
+//                        [--stderr-null] [--name TEXT] -- A... -- B... [-- C...]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,8 +29,8 @@ struct Options {
     std::size_t listBytes = BENCH_LIST_BYTES;
     bool stderrNull = false;
     std::string_view name = "A vs B";
-    std::vector<char*> a;
-    std::vector<char*> b;
+    // A first, then the references.
+    std::vector<std::vector<char*>> commands;
 };
 
 struct Sample {
@@ -42,7 +43,7 @@ struct Sample {
     std::fprintf(stderr,
                  "tolvek_bench_compare: %s\n"
                  "usage: tolvek_bench_compare [--runs N] [--warmup N] [--list-bytes N] [--stderr-null]\n"
-                 "                            [--name TEXT] -- COMMAND_A... -- COMMAND_B...\n",
+                 "                            [--name TEXT] -- COMMAND_A... -- COMMAND_B... [-- COMMAND_C...]\n",
                  why);
     std::exit(2);
 }
@@ -72,19 +73,19 @@ Options parse(std::span<char*> args) {
         else if (arg == "--name") options.name = next();
         else usage("unknown option");
     }
-    std::vector<char*>* into = nullptr;
     for (; i < args.size(); ++i) {
         if (std::string_view(args[i]) == "--") {
-            into = into == nullptr ? &options.a : into == &options.a ? &options.b : nullptr;
-            if (into == nullptr) usage("more than two commands");
+            options.commands.emplace_back();
             continue;
         }
-        into->push_back(args[i]);
+        options.commands.back().push_back(args[i]);
     }
-    if (options.a.empty() || options.b.empty()) usage("two commands are needed");
+    if (options.commands.size() < 2) usage("two commands at least are needed");
+    for (auto& command : options.commands) {
+        if (command.empty()) usage("an empty command");
+        command.push_back(nullptr);
+    }
     if (options.runs == 0) usage("--runs must be at least 1");
-    options.a.push_back(nullptr);
-    options.b.push_back(nullptr);
     return options;
 }
 
@@ -158,40 +159,35 @@ void report(const char* label, const std::vector<Sample>& samples, std::size_t l
 
 int main(int argc, char** argv) {
     const Options options = parse(std::span<char*>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    const std::size_t count = options.commands.size();
 
     for (std::size_t i = 0; i < options.warmup; ++i) {
-        (void)runOnce(options.a, options.stderrNull);
-        (void)runOnce(options.b, options.stderrNull);
+        for (const auto& command : options.commands) (void)runOnce(command, options.stderrNull);
     }
 
-    std::vector<Sample> a;
-    std::vector<Sample> b;
-    std::vector<double> ratios;
-    a.reserve(options.runs);
-    b.reserve(options.runs);
-    ratios.reserve(options.runs);
+    std::vector<std::vector<Sample>> samples(count);
+    std::vector<std::vector<double>> ratios(count);  // A over each reference; [0] unused
+    for (auto& s : samples) s.reserve(options.runs);
     for (std::size_t i = 0; i < options.runs; ++i) {
-        // Which goes first swaps every pair, so neither always follows the other.
-        if (i % 2 == 0) {
-            a.push_back(runOnce(options.a, options.stderrNull));
-            b.push_back(runOnce(options.b, options.stderrNull));
-        } else {
-            b.push_back(runOnce(options.b, options.stderrNull));
-            a.push_back(runOnce(options.a, options.stderrNull));
+        // Each round starts with the next command, so none always follows another.
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t c = (i + k) % count;
+            samples[c].push_back(runOnce(options.commands[c], options.stderrNull));
         }
-        ratios.push_back(a.back().ms / b.back().ms);
+        for (std::size_t c = 1; c < count; ++c) ratios[c].push_back(samples[0].back().ms / samples[c].back().ms);
     }
 
     // A child's peak includes what fork copied of the harness: keep it small, and show it.
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
 
-    std::printf("%.*s: %zu alternating runs each (after %zu warm-up), list %zu bytes, harness RSS %ld KiB\n",
+    std::printf("%.*s: %zu runs of each in turn (after %zu warm-up), list %zu bytes, harness RSS %ld KiB\n",
                 static_cast<int>(options.name.size()), options.name.data(), options.runs, options.warmup,
                 options.listBytes, self.ru_maxrss);
-    report(baseName(options.a[0]), a, options.listBytes);
-    report(baseName(options.b[0]), b, options.listBytes);
-    std::printf("  median of pairwise ratios %s/%s: %.3f\n", baseName(options.a[0]), baseName(options.b[0]),
-                median(ratios));
+    for (std::size_t c = 0; c < count; ++c) report(baseName(options.commands[c][0]), samples[c], options.listBytes);
+    for (std::size_t c = 1; c < count; ++c) {
+        std::printf("  median of pairwise ratios %s/%s: %.3f\n", baseName(options.commands[0][0]),
+                    baseName(options.commands[c][0]), median(ratios[c]));
+    }
     return 0;
 }
