@@ -374,6 +374,10 @@ class _Tables:
         pre = _trie_regex(prefixes) if prefixes else "(?!)"
         self.start_rx = re.compile(pre)             # at the entry's start
         self.later_rx = re.compile("[_\\n]" + pre)  # after a separator or line
+        self.entry_get = entry.get
+        self.sub_search = self.sub_rx.search
+        self.start_match = self.start_rx.match
+        self.later_search = self.later_rx.search
 
 
 class OffensiveFilter:
@@ -400,6 +404,7 @@ class OffensiveFilter:
                 self.labelled.setdefault(k, "label:" + re.sub(r"\W+", "-", label.strip().lower()))
         self.allow = read_allow(terms_dir)
         self._tables = {}
+        self._last_langs = self._last = None
 
     def versions(self):
         return [("npm", n, package_version(self.node_modules, n)) for n in self.packages]
@@ -453,23 +458,30 @@ class OffensiveFilter:
 
     def reason(self, entry, langs):
         """Rule that excludes `entry` in a block of `langs`, or None."""
-        t = self._tables.get(langs) or self.tables(langs)
-        if entry.isascii():  # fold()'s fast path, inlined: called millions of times
+        # Called millions of times: the tables of the last tuple are kept
+        # (hashing a tuple of ten codes costs more than the lookups), and
+        # fold()'s fast path is inlined.
+        if langs is self._last_langs:
+            t = self._last
+        else:
+            t = self._last = self.tables(langs)
+            self._last_langs = langs
+        if entry.isascii():
             k = entry.lower()
             if not k.isalpha():
                 k = k.encode("ascii").translate(_SEP_BYTES).decode("ascii")
         else:
             k = fold(entry)
-        r = t.entry.get(k)
+        r = t.entry_get(k)
         if r is not None:
             return r
         if "_" in k:
             r = self._parts_rule(t, k)
             if r is not None:
                 return r
-            if t.later_rx.search(k):
+            if t.later_search(k):
                 return self._substring_rule(t, k)
-        if t.sub_rx.search(k) or t.start_rx.match(k):
+        if t.sub_search(k) or t.start_match(k):
             return self._substring_rule(t, k)
         return None
 
