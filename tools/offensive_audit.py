@@ -93,11 +93,11 @@ def main(argv=None):
     a = ap.parse_args(argv)
 
     blocks = pool_blocks(a.pools) if a.pools else built_blocks(os.path.dirname(HERE))
-    t0 = time.perf_counter()
+    t0 = time.process_time()
     f = OffensiveFilter(a.terms)
     for langs in BLOCK_LANGS.values():
         f.tables(langs)
-    setup = time.perf_counter() - t0
+    setup = time.process_time() - t0
     outside = OutsideCheck(f.node_modules, f.packages)
     suspect = re.compile("|".join(SUSPECT))
     kept_out = open(a.kept_out, "w", encoding="utf-8") if a.kept_out else None
@@ -107,9 +107,9 @@ def main(argv=None):
     rules_all = collections.Counter()
     for b, words in blocks.items():
         langs = BLOCK_LANGS[b]
-        t0 = time.perf_counter()
+        t0 = time.process_time()
         reasons = [f.reason(w, langs) for w in words]
-        dt = time.perf_counter() - t0
+        dt = time.process_time() - t0
         total_calls += len(words)
         total_time += dt
         rules = collections.Counter(r for r in reasons if r)

@@ -161,7 +161,27 @@ class CuratedData(unittest.TestCase):
         for lang in ("ro", "nl", "de", "sv", "no", "da", "fi", "hu", "pt", "ca", "en"):
             with self.subTest(lang=lang):
                 self.assertTrue(terms.get(lang))
-        self.assertTrue(read_allow(TERMS))
+
+    def test_every_allowed_word_masks_a_term(self):
+        # An allowed word that holds no stem or compound, and begins with no
+        # prefix, masks nothing: it is stale, or its term was renamed.
+        subs = [k for ts in curated_terms(TERMS).values()
+                for k, kind, _ in ts if kind in ("stem", "compound")]
+        prefixes = [k for ts in curated_terms(TERMS).values()
+                    for k, kind, _ in ts if kind == "prefix"]
+        for a in read_allow(TERMS):
+            with self.subTest(allowed=a):
+                self.assertTrue(any(s in a for s in subs) or a.startswith(tuple(prefixes)))
+
+    def test_bad_rows_are_refused(self):
+        tmp = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, tmp)
+        for row in ("pula\tobscene", "pula\trude\tword", "pula\tobscene\tsubstring"):
+            with self.subTest(row=row):
+                with open(os.path.join(tmp, "ro.tsv"), "w") as f:
+                    f.write(row + "\n")
+                with self.assertRaises(ValueError):
+                    curated_terms(tmp)
 
 
 @unittest.skipUnless(os.path.isdir(os.path.join(NODE_MODULES, "naughty-words")),
@@ -188,8 +208,11 @@ class RealData(unittest.TestCase):
             (("nl",), "nikkertje kankerneger negers klootzak kutwijf"),
             (EU, "neekeriorja joder buzi fasza fotze hurensohn arschloch "
                  "neger negrer fitta vittu kurva puta collons merda"),
-            (("ro",), "pula futu futut curva curve jidani jidan pizda muie"),
-            (("pt",), "caralho porra foder buceta viado"),
+            (("ro",), "pula futu futut curva curve curvele jidani jidan rejidanit "
+                      "pizda muie"),
+            (("pt",), "caralho porra foder buceta viado punheta cagou mijar"),
+            (EU, "follaran putanero merdait wichst barneporno negerarbeid "
+                 "kanaken kaelling"),
         ]
         for langs, words in cases:
             for w in words.split():
@@ -200,9 +223,13 @@ class RealData(unittest.TestCase):
         cases = [
             (("en",), "Scunthorpe cocktail assassin grape shittah class passage "
                       "Hancock peacock therapist analysis Dickens"),
-            (("nl",), "negeren hoera blijer"),
-            (EU, "marsch barsch harsch"),
-            (("ro",), "futil futurism curvilinie populatie"),
+            (("nl",), "negeren hoera blijer knikkers catering disciplinegerichte"),
+            (EU, "marsch barsch harsch forsvarschef schwanken minutter profitto "
+                 "anhorungen ficka follaje negerade faszination basszus "
+                 "trapporna strontium"),
+            (("ro",), "futil futurism nefuturist curvilinie populatie pornire "
+                      "negroenlandez"),
+            (("pt",), "circuntornar"),
         ]
         for langs, words in cases:
             for w in words.split():
