@@ -306,7 +306,9 @@ def read_tsv(path):
 
 
 def curated_terms(terms_dir):
-    """{lang: [(key, kind, category)]} from terms/<lang>.tsv."""
+    """{lang: [(key, kind, category, own)]} from terms/<lang>.tsv; `own`
+    (a fourth column "own") keeps a term to blocks of its language, for
+    English stems that other languages' words hold ("slut" in Swedish)."""
     out = {}
     for name in sorted(os.listdir(terms_dir)):
         m = re.fullmatch(r"([a-z]{2})\.tsv", name)
@@ -314,9 +316,11 @@ def curated_terms(terms_dir):
             continue
         got = []
         for n, f in read_tsv(os.path.join(terms_dir, name)):
-            if len(f) != 3 or f[1] not in ("slur", "obscene") or f[2] not in KINDS:
-                raise ValueError("%s:%d: want term, slur|obscene, %s" % (name, n, "|".join(KINDS)))
-            got.append((term_key(f[0]), f[2], f[1]))
+            if (len(f) not in (3, 4) or f[1] not in ("slur", "obscene")
+                    or f[2] not in KINDS or f[3:] not in ([], ["own"])):
+                raise ValueError("%s:%d: want term, slur|obscene, %s[, own]"
+                                 % (name, n, "|".join(KINDS)))
+            got.append((term_key(f[0]), f[2], f[1], len(f) == 4))
         out[m.group(1)] = got
     return out
 
@@ -388,15 +392,15 @@ class OffensiveFilter:
                                         "node_modules")
         self.node_modules = node_modules
         self.packages = read_packages(terms_dir)
-        # (lang, key, kind, rule family)
+        # (lang, key, kind, rule family, own language's blocks only)
         self.terms = []
         for name in self.packages:
             for lang, terms in package_terms(node_modules, name).items():
                 for key, kind in terms:
-                    self.terms.append((lang, key, kind, "list"))
+                    self.terms.append((lang, key, kind, "list", False))
         for lang, terms in curated_terms(terms_dir).items():
-            for key, kind, _ in terms:
-                self.terms.append((lang, key, kind, "curated"))
+            for key, kind, _, own in terms:
+                self.terms.append((lang, key, kind, "curated", own))
         self.labelled = {}
         for word, label in sorted((labelled or {}).items()):
             k = term_key(word)
@@ -429,7 +433,9 @@ class OffensiveFilter:
         terms = sorted(self.terms, key=lambda t: (rank(t[0]), t[3] != "curated", t[1], t[2]))
         entry, part, subs, prefixes = {}, {}, {}, {}
         phrase_max = 1
-        for lang, key, kind, family in terms:
+        for lang, key, kind, family, own in terms:
+            if own and lang not in langs:
+                continue
             mine = lang in order
             if kind in ("word", "exact"):
                 # Other languages' terms only as they stand: their endings

@@ -23,7 +23,8 @@ FIXTURE_NPM = {
     "de": ["fotze"],
 }
 FIXTURE_CURATED = {
-    "en": "shit\tobscene\tstem\nnigg\tslur\tprefix\ncoon\tslur\tword\n",
+    "en": ("shit\tobscene\tstem\nnigg\tslur\tprefix\ncoon\tslur\tword\n"
+           "slut\tobscene\tstem\town\n"),
     "nl": "neger\tslur\tcompound\nmof\tslur\texact\n",
     "ro": "fut\tobscene\tprefix\ncurva\tobscene\tword\n",
     "fi": "neekeri\tslur\tcompound\n",
@@ -99,6 +100,10 @@ class FixtureFilter(unittest.TestCase):
             ("futil", ("ro",), None),
             ("futu", ("ro",), "curated:ro"),
             ("curvele", ("ro",), "curated:ro"),
+            # a term marked own applies in its language's blocks only
+            ("sluttish", ("en",), "stem:en"),
+            ("avslutning", EU, None),
+            ("slut", EU, None),
             # exact terms take no endings
             ("mof", ("nl",), "curated:nl"),
             ("moffel", ("nl",), None),
@@ -166,9 +171,9 @@ class CuratedData(unittest.TestCase):
         # An allowed word that holds no stem or compound, and begins with no
         # prefix, masks nothing: it is stale, or its term was renamed.
         subs = [k for ts in curated_terms(TERMS).values()
-                for k, kind, _ in ts if kind in ("stem", "compound")]
+                for k, kind, _, _ in ts if kind in ("stem", "compound")]
         prefixes = [k for ts in curated_terms(TERMS).values()
-                    for k, kind, _ in ts if kind == "prefix"]
+                    for k, kind, _, _ in ts if kind == "prefix"]
         for a in read_allow(TERMS):
             with self.subTest(allowed=a):
                 self.assertTrue(any(s in a for s in subs) or a.startswith(tuple(prefixes)))
@@ -176,7 +181,8 @@ class CuratedData(unittest.TestCase):
     def test_bad_rows_are_refused(self):
         tmp = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, tmp)
-        for row in ("pula\tobscene", "pula\trude\tword", "pula\tobscene\tsubstring"):
+        for row in ("pula\tobscene", "pula\trude\tword", "pula\tobscene\tsubstring",
+                    "pula\tobscene\tword\tmine"):
             with self.subTest(row=row):
                 with open(os.path.join(tmp, "ro.tsv"), "w") as f:
                     f.write(row + "\n")
