@@ -40,13 +40,13 @@ ENDINGS = {
            ("s", "e", "en", "je", "jes", "tje", "tjes", "etje", "er", "ers")),
     "de": (("s",),
            ("s", "e", "en", "n", "er", "ern", "es", "in", "innen", "chen")),
-    "sv": (("s",),
+    "sv": (("s", "en", "et", "ar", "arna", "er", "ene", "erne"),
            ("s", "e", "en", "et", "er", "ar", "or", "na", "ne", "arna", "orna",
-            "erna", "ens", "ets", "a")),
-    "no": (("s",),
+            "erna", "ens", "ets", "a", "n", "ns")),
+    "no": (("s", "en", "et", "ar", "arna", "er", "ene", "erne"),
            ("s", "e", "en", "et", "er", "ene", "ane", "a", "ar", "erne", "ens",
             "ets")),
-    "da": (("s",),
+    "da": (("s", "en", "et", "ar", "arna", "er", "ene", "erne"),
            ("s", "e", "en", "et", "er", "ere", "erne", "ens", "ets", "ne")),
     "fi": (("a", "n", "t"),
            ("a", "n", "t", "in", "en", "ja", "ia", "ssa", "sta", "lla", "lta",
@@ -55,11 +55,11 @@ ENDINGS = {
     "hu": (("k", "t"),
            ("k", "t", "ok", "ek", "ak", "ot", "et", "at", "nak", "nek", "ban",
             "ben", "ba", "be", "bol", "rol", "tol", "ra", "re", "val", "vel",
-            "ja", "je", "ka", "ke", "i", "os", "es", "as", "om", "od", "ja",
-            "ba", "k", "kat", "ket", "okat", "eket", "ul")),
+            "ja", "je", "ka", "ke", "i", "os", "es", "as", "om", "od", "kat",
+            "ket", "okat", "eket", "ul")),
     "ro": (("e", "i"),
            ("e", "i", "a", "ul", "ului", "ei", "ii", "ile", "ele", "elor",
-            "ilor", "uri", "urile", "urilor", "lor", "u", "ilor", "ica", "ita")),
+            "ilor", "uri", "urile", "urilor", "lor", "u", "ica", "ita")),
     "pt": (("s", "es"), ("s", "es", "inha", "inho", "ao", "oes", "ona")),
     "es": (("s", "es"), ("s", "es", "ito", "ita", "azo", "on", "ona")),
     "ca": (("s", "es"), ("s", "es", "ot", "ots", "eta", "etes")),
@@ -117,7 +117,9 @@ def inflections(key, lang):
     if "_" in key or len(key) < 3:
         return forms
     short, long_ = ENDINGS.get(lang, (("s",), ("s",)))
-    forms.update(key + e for e in (long_ if len(key) >= 5 else short))
+    if len(key) == 3 and lang in ("sv", "no", "da"):
+        short = ("s",)  # "pik" + "en" is Norwegian "the girl"
+    forms.update(key + e for e in (short + long_ if len(key) >= 5 else short))
     if lang == "en" and key.endswith("y") and len(key) >= 4:
         forms.add(key[:-1] + "ies")
     if lang == "it" and key[-1] in IT_PLURAL and len(key) >= 4:

@@ -218,7 +218,7 @@ class RealData(unittest.TestCase):
                       "pizda muie"),
             (("pt",), "caralho porra foder buceta viado punheta cagou mijar"),
             (EU, "follaran putanero merdait wichst barneporno negerarbeid "
-                 "kanaken kaelling"),
+                 "kanaken kaelling fittan fittor horan kuken zigenarna"),
         ]
         for langs, words in cases:
             for w in words.split():
@@ -232,7 +232,8 @@ class RealData(unittest.TestCase):
             (("nl",), "negeren hoera blijer knikkers catering disciplinegerichte"),
             (EU, "marsch barsch harsch forsvarschef schwanken minutter profitto "
                  "anhorungen ficka follaje negerade faszination basszus "
-                 "trapporna strontium"),
+                 "trapporna strontium mutter blatter piken poker staket fanen "
+                 "horen"),
             (("ro",), "futil futurism nefuturist curvilinie populatie pornire "
                       "negroenlandez"),
             (("pt",), "circuntornar"),
