@@ -76,7 +76,10 @@ class OutsideCheck:
 
     def matches(self, entry, langs):
         k = fold(entry)
-        keys = {k} | set(p for p in k.split("_") if p)
+        parts = [p for p in k.split("_") if p]
+        # The entry, each part and each run of parts.
+        keys = {"_".join(parts[i:j]) for i in range(len(parts))
+                for j in range(i + 1, len(parts) + 1)} | {k}
         for lang in set(langs) | {"en"}:
             hit = keys & self.terms[lang]
             if hit:
