@@ -105,14 +105,17 @@ def main(argv=None):
     suspect = re.compile("|".join(SUSPECT))
     kept_out = open(a.kept_out, "w", encoding="utf-8") if a.kept_out else None
     dropped_out = open(a.dropped_out, "w", encoding="utf-8") if a.dropped_out else None
-    total_calls, total_time = 0, 0.0
+    total_calls, total_time, total_base = 0, 0.0, 0.0
     print("block  entries  dropped  outside-before  outside-after  call-s")
     rules_all = collections.Counter()
     for b, words in blocks.items():
         langs = BLOCK_LANGS[b]
         t0 = time.process_time()
+        [w.lower() for w in words]  # a yardstick for this machine's speed
+        t1 = time.process_time()
         reasons = [f.reason(w, langs) for w in words]
-        dt = time.process_time() - t0
+        dt = time.process_time() - t1
+        total_base += t1 - t0
         total_calls += len(words)
         total_time += dt
         rules = collections.Counter(r for r in reasons if r)
@@ -132,8 +135,9 @@ def main(argv=None):
         print("%-5s %8d %8d %15d %14d %7.2f" % (b, len(words), sum(rules.values()),
                                                before, after, dt))
         print("      " + ", ".join("%s %d" % kv for kv in sorted(rules.items())))
-    print("setup %.2f s; %d calls in %.2f s (%.2f us a call)"
-          % (setup, total_calls, total_time, 1e6 * total_time / max(total_calls, 1)))
+    print("setup %.2f s; %d calls in %.2f s (%.2f us a call), %.1f times a loop of str.lower()"
+          % (setup, total_calls, total_time, 1e6 * total_time / max(total_calls, 1),
+             total_time / max(total_base, 1e-9)))
     by_family = collections.Counter()
     for r, n in rules_all.items():
         by_family[r.split(":")[0]] += n
