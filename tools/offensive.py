@@ -270,7 +270,11 @@ READERS = {
 
 def package_terms(node_modules, name):
     """{lang: [(key, kind)]} of one npm package, folded."""
-    raw = READERS[name](os.path.join(node_modules, name))
+    d = os.path.join(node_modules, name)
+    if not os.path.isdir(d):
+        raise FileNotFoundError("npm package %s is not installed in %s (tools/install-deps.sh)"
+                                % (name, node_modules))
+    raw = READERS[name](d)
     out = {}
     for lang, terms in raw.items():
         got = []

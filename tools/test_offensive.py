@@ -132,6 +132,11 @@ class FixtureFilter(unittest.TestCase):
     def test_versions(self):
         self.assertEqual(self.f.versions(), [("npm", "naughty-words", "9.9.9")])
 
+    def test_missing_package_is_named(self):
+        with self.assertRaisesRegex(FileNotFoundError, "naughty-words"):
+            OffensiveFilter(os.path.join(self.tmp, "tools", "terms"),
+                            node_modules=os.path.join(self.tmp, "nowhere"))
+
 
 class Helpers(unittest.TestCase):
     def test_fold(self):
