@@ -5,11 +5,19 @@ committed) and from the curated lists in tools/terms/. An entry is excluded
 when the whole entry, any of its parts (split on "_ - ' ." and space) or a
 run of consecutive parts equals a term or an inflected form of one; when a
 part begins with a prefix term; when a part holds a stem or compound term
-anywhere; or when the entry or a part carries a dictionary usage label.
-Everything is compared case- and accent-folded.
+anywhere, outside the allowed words; or when the entry or a part carries a
+dictionary usage label. Everything is compared case- and accent-folded.
+
+Rules, each naming the language whose term matched:
+    list:<lang>      the whole entry is a packaged term
+    part:<lang>      a part, or a run of parts, is a packaged term
+    curated:<lang>   the entry or a part is a curated word, or begins with
+                     a curated prefix
+    stem:<lang>, compound:<lang>   a curated stem or compound inside a part
+    label:<label>    a dictionary usage label
 
     f = OffensiveFilter("tools/terms")
-    f.reason("Dipshit", ("en",))  ->  "stem:en"
+    f.reason("Kankernegers", ("nl",))  ->  "compound:nl"
 """
 
 import json
@@ -30,9 +38,9 @@ SEPARATORS = "-'. /!?\"\t"
 _SEP_TABLE = str.maketrans({c: "_" for c in SEPARATORS})
 _fold_cache = {}
 
-# Inflectional endings added to whole-word terms: (any term of 3 letters or
-# more, terms of 5 letters or more). Short terms get few endings so that
-# "spic" does not reach "spiced".
+# Inflectional endings added to whole-word terms: (for terms of 3 letters or
+# more, more for terms of 5 letters or more). Short terms get few endings so
+# that "spic" does not reach "spiced".
 ENDINGS = {
     "en": (("s", "es"),
            ("s", "es", "d", "ed", "er", "ers", "ing", "y", "ies")),
@@ -382,8 +390,8 @@ class _Tables:
         never = re.compile(r"(?!)")
         self.sub_rx = re.compile(_trie_regex(subs)) if subs else never
         pre = _trie_regex(prefixes) if prefixes else "(?!)"
-        self.start_rx = re.compile(pre)             # at the entry's start
-        self.later_rx = re.compile("[_\\n]" + pre)  # after a separator or line
+        self.start_rx = re.compile(pre)         # at the entry's start
+        self.later_rx = re.compile("_" + pre)   # at a later part's start
         self.entry_get = entry.get
         self.sub_search = self.sub_rx.search
         self.start_match = self.start_rx.match
