@@ -153,7 +153,10 @@ class Helpers(unittest.TestCase):
             ("en", "tranny", {"trannies", "trannys"}, set()),
             ("nl", "nikker", {"nikkertje", "nikkers", "nikkertjes"}, set()),
             ("it", "cazzo", {"cazzi"}, set()),
-            ("fi", "huora", {"huoran", "huoria", "huorat"} - {"huoria"}, set()),
+            ("fi", "huora", {"huoran", "huorat", "huoralla"}, set()),
+            ("ro", "curva", {"curve", "curvele", "curvei"}, set()),
+            ("sv", "fitta", {"fittan", "fittas"}, set()),
+            ("no", "pik", {"piks"}, {"piken", "pikene"}),
             ("en", "son_of_a_bitch", {"son_of_a_bitch"}, {"son_of_a_bitchs"}),
         ]
         for lang, term, has, lacks in cases:
