@@ -26,7 +26,8 @@ import re
 import unicodedata
 
 # Every block is read by English speakers too, so English terms apply
-# everywhere; a whole entry equal to a term of any language goes as well.
+# everywhere; a whole entry equal to a packaged term of any language goes
+# as well.
 EVERYWHERE = "en"
 
 # Letters that Unicode decomposition does not reduce to ASCII.
@@ -448,9 +449,12 @@ class OffensiveFilter:
         entry, part, subs, prefixes = {}, {}, {}, {}
         phrase_max = 1
         for lang, key, kind, family, own in terms:
-            if own and lang not in langs:
-                continue
             mine = lang in order
+            if (own and lang not in langs) or (family == "curated" and not mine):
+                # Packaged terms of any language go as whole entries; the
+                # curated ones are judged for their own language only
+                # (Romanian "curva" is Portuguese for curve).
+                continue
             if kind in ("word", "exact"):
                 # Other languages' terms only as they stand: their endings
                 # would reach ordinary words here (Dutch "negeren").

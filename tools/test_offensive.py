@@ -110,6 +110,7 @@ class FixtureFilter(unittest.TestCase):
             # a whole entry goes for a term of any language, a part only
             # for the block's own languages
             ("puta", ("pt",), "list:es"),
+            ("curva", ("pt",), None),
             ("la_puta", ("pt",), None),
             ("la_puta", EU, "part:es"),
             # folding: accents, Norwegian o-slash; the rule names the
