@@ -431,6 +431,8 @@ class OffensiveFilter:
     # -- building
 
     def tables(self, langs):
+        """The lookup tables of a tuple of languages, built on first use
+        (build them before forking workers, so that they share them)."""
         t = self._tables.get(langs)
         if t is None:
             t = self._tables[langs] = self._build(langs)
@@ -488,7 +490,7 @@ class OffensiveFilter:
         if langs is self._last_langs:
             t = self._last
         else:
-            t = self._last = self.tables(langs)
+            t = self._last = self.tables(tuple(langs))
             self._last_langs = langs
         if entry.isascii():
             k = entry.lower()
