@@ -9,7 +9,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import compose_wordlist as cw  # noqa: E402
+from wordlist import blocks, filters, report, selection, text  # noqa: E402
 
 
 class Folding(unittest.TestCase):
@@ -25,22 +25,22 @@ class Folding(unittest.TestCase):
         ]
         for word, want in cases:
             with self.subTest(word=word):
-                self.assertEqual(cw.fold_ascii(word), want)
+                self.assertEqual(text.fold_ascii(word), want)
 
     def test_fold_keeps_latin1_when_asked(self):
-        keep = cw.LATIN1_LETTERS
+        keep = text.LATIN1_LETTERS
         cases = [("één", "één"), ("reünie", "reünie"), ("ĳs", "ijs"),
                  ("ş", "s"), ("œuvre", "oeuvre")]
         for word, want in cases:
             with self.subTest(word=word):
-                self.assertEqual(cw.fold_ascii(word, keep), want)
+                self.assertEqual(text.fold_ascii(word, keep), want)
 
     def test_fold_key_for_obscenity_lists(self):
         cases = [("Bâstard", "bastard"), ("Baby  Batter", "baby_batter"),
                  ("g-spot", "g-spot"), (" Ass ", "ass")]
         for word, want in cases:
             with self.subTest(word=word):
-                self.assertEqual(cw.fold_key(word), want)
+                self.assertEqual(text.fold_key(word), want)
 
 
 class Sorting(unittest.TestCase):
@@ -49,23 +49,23 @@ class Sorting(unittest.TestCase):
         want = ["a", "az", "ăla", "âna", "b", "ia", "iz", "îa", "sz", "șa",
                 "şb", "tz", "ța"]
         for perm in (want[::-1], sorted(want), want[3:] + want[:3]):
-            self.assertEqual(sorted(perm, key=cw.romanian_key), want)
+            self.assertEqual(sorted(perm, key=text.romanian_key), want)
 
     def test_romanian_order_differs_from_byte_order_after_folding(self):
         words = ["sz", "șa"]
-        folded = [cw.fold_ascii(w) for w in sorted(words, key=cw.romanian_key)]
+        folded = [text.fold_ascii(w) for w in sorted(words, key=text.romanian_key)]
         self.assertEqual(folded, ["sz", "sa"])  # byte order falls back here
 
     def test_base_letter_order(self):
         want = ["één", "eender", "ezel", "zee"]
         self.assertEqual(sorted(["zee", "ezel", "eender", "één"],
-                                key=cw.base_letter_key), want)
+                                key=text.base_letter_key), want)
         # Byte order would put the accented word last.
         self.assertEqual(sorted(want)[-1], "één")
 
     def test_byte_order_puts_capitals_first(self):
         words = ["apple", "Zebra", "A_battery", "Aachen", "a"]
-        self.assertEqual(sorted(words, key=cw.byte_key),
+        self.assertEqual(sorted(words, key=text.byte_key),
                          ["A_battery", "Aachen", "Zebra", "a", "apple"])
 
 
@@ -83,11 +83,11 @@ class Form(unittest.TestCase):
         ]
         for entry, want in cases:
             with self.subTest(entry=entry):
-                self.assertEqual(cw.valid_entry(entry), want)
+                self.assertEqual(text.valid_entry(entry), want)
 
     def test_check_form_accepts(self):
-        self.assertEqual(cw.check_form(b"ab|"), ["ab"])
-        self.assertEqual(cw.check_form("a|één|c d|".encode()), ["a", "één", "c d"])
+        self.assertEqual(text.check_form(b"ab|"), ["ab"])
+        self.assertEqual(text.check_form("a|één|c d|".encode()), ["a", "één", "c d"])
 
     def test_check_form_rejects(self):
         cases = [b"", b"a|", b"ab", b"|ab|", b"ab||c|", b"ab|c", b"ab|\n",
@@ -96,25 +96,25 @@ class Form(unittest.TestCase):
         for data in cases:
             with self.subTest(data=data[:20]):
                 with self.assertRaises(ValueError):
-                    cw.check_form(data)
+                    text.check_form(data)
 
     def test_check_order(self):
-        en = ["A_b", "Ab"] + ["b%03d" % i for i in range(cw.EN_HEAD)]
-        good = [("ro", ["a"]), ("pt", ["a", "b"]), ("en1", en[:cw.EN_HEAD]),
-                ("nl", ["één", "eender"]), ("en2", en[cw.EN_HEAD:]),
+        en = ["A_b", "Ab"] + ["b%03d" % i for i in range(blocks.EN_HEAD)]
+        good = [("ro", ["a"]), ("pt", ["a", "b"]), ("en1", en[:blocks.EN_HEAD]),
+                ("nl", ["één", "eender"]), ("en2", en[blocks.EN_HEAD:]),
                 ("eu", ["a", "b"])]
-        cw.check_order(good)
+        blocks.check_order(good)
         bad = [
             [good[1], good[0]] + good[2:],                         # block order
-            good[:4] + [("en2", en[cw.EN_HEAD:][::-1])] + good[5:],  # not increasing
+            good[:4] + [("en2", en[blocks.EN_HEAD:][::-1])] + good[5:],  # not increasing
             good[:5] + [("eu", ["a", "a"])],                        # repeat
             good[:3] + [("nl", ["eender", "één"])] + good[4:],      # base letters
             good[:2] + [("en1", en[:5])] + good[3:],                # block 3 size
         ]
-        for blocks in bad:
-            with self.subTest(blocks=[n for n, _ in blocks]):
+        for case in bad:
+            with self.subTest(blocks=[n for n, _ in case]):
                 with self.assertRaises(ValueError):
-                    cw.check_order(blocks)
+                    blocks.check_order(case)
 
 
 class Cleaning(unittest.TestCase):
@@ -130,18 +130,18 @@ class Cleaning(unittest.TestCase):
         ]
         for word, want in cases:
             with self.subTest(word=word):
-                self.assertEqual(cw.clean_english(word), want)
+                self.assertEqual(filters.clean_english(word), want)
 
     def test_clean_foreign(self):
         cases = [
             (("Aachen",), "aachen"), (("DNA",), None), (("ærø",), "aero"),
-            (("peut-être", cw.LATIN1_LETTERS - set("ê"), "-"), "peut-etre"),
-            (("peut-être",), None), (("één", cw.LATIN1_LETTERS), "één"),
+            (("peut-être", text.LATIN1_LETTERS - set("ê"), "-"), "peut-etre"),
+            (("peut-être",), None), (("één", text.LATIN1_LETTERS), "één"),
             (("auto's",), None), (("iPod",), None), (("",), None),
         ]
         for args, want in cases:
             with self.subTest(args=args[0]):
-                self.assertEqual(cw.clean_foreign(*args), want)
+                self.assertEqual(filters.clean_foreign(*args), want)
 
     def test_gcide_headword(self):
         known = {"Pharisee"}
@@ -153,16 +153,16 @@ class Cleaning(unittest.TestCase):
         ]
         for head, want in cases:
             with self.subTest(head=head):
-                self.assertEqual(cw.gcide_headword(head, known), want)
+                self.assertEqual(filters.gcide_headword(head, known), want)
 
     def test_phrase_words(self):
         pool = {"Acacia_catechu", "acacia", "well-being", "well", "rock_'n'_roll"}
-        self.assertEqual(cw.phrase_words(pool), {"catechu", "being", "rock", "roll"})
+        self.assertEqual(filters.phrase_words(pool), {"catechu", "being", "rock", "roll"})
 
     def test_obscene_match(self):
         # Words of the block's own lists count inside entries; the other
         # lists only as whole entries.
-        ob = cw.Obscene(["bastard", "Baby Batter", "g-spot", "fotze", "dick", "butt"],
+        ob = filters.Obscene(["bastard", "Baby Batter", "g-spot", "fotze", "dick", "butt"],
                         entries=["merde"])
         cases = [("Bastard", "entry"), ("bâstard", "entry"), ("Baby_Batter", "entry"),
                  ("Merde", "entry"), ("merde_alors", None),
@@ -175,8 +175,18 @@ class Cleaning(unittest.TestCase):
         for entry, want in cases:
             with self.subTest(entry=entry):
                 self.assertEqual(ob.match(entry), want)
-        self.assertEqual(ob.split(["Bastard", "bastard-wing", "spot", "whored"]),
-                         (["spot"], {"entry": 1, "word": 1, "stem": 1}))
+
+    def test_list_filter_uses_the_block_languages(self):
+        lists = {"en": ["bastard"], "nl": ["kut"], "de": ["fotze"]}
+        lf = filters.ListFilter(lambda lang: lists.get(lang, []), "1.0")
+        cases = [("kut", ("en",), "entry"), ("kut-wijf", ("en",), None),
+                 ("kut-wijf", ("nl", "en"), "word"), ("fotzen", ("de",), "word"),
+                 ("fotzen", ("nl",), None), ("wild_bastard", ("ro",), None),
+                 ("whored", ("ro",), "stem"), ("spot", ("en", "nl"), None)]
+        for entry, langs, want in cases:
+            with self.subTest(entry=entry, langs=langs):
+                self.assertEqual(lf.reason(entry, langs), want)
+        self.assertEqual(lf.versions(), [("npm", "naughty-words", "1.0")])
 
 
 class Selection(unittest.TestCase):
@@ -187,32 +197,32 @@ class Selection(unittest.TestCase):
     def test_count_and_mean(self):
         for count, mean in ((1000, 4.0), (2500, 5.5), (4000, 6.0)):
             with self.subTest(count=count, mean=mean):
-                sel = cw.select_by_length(self.POOL, count, mean, b"k")
+                sel = selection.select_by_length(self.POOL, count, mean, b"k")
                 self.assertEqual(len(sel), count)
                 self.assertEqual(len(set(sel)), count)
                 self.assertTrue(set(sel) <= set(self.POOL))
-                got = sum(map(cw.blen, sel)) / count
+                got = sum(map(text.blen, sel)) / count
                 self.assertAlmostEqual(got, mean, delta=0.05)
 
     def test_deterministic_and_order_free(self):
-        a = cw.select_by_length(self.POOL, 2000, 5.0, b"k")
-        b = cw.select_by_length(list(reversed(self.POOL)), 2000, 5.0, b"k")
+        a = selection.select_by_length(self.POOL, 2000, 5.0, b"k")
+        b = selection.select_by_length(list(reversed(self.POOL)), 2000, 5.0, b"k")
         self.assertEqual(a, b)
-        self.assertNotEqual(a, cw.select_by_length(self.POOL, 2000, 5.0, b"other"))
+        self.assertNotEqual(a, selection.select_by_length(self.POOL, 2000, 5.0, b"other"))
 
     def test_cap_keeps_the_tail(self):
-        plain = cw.select_by_length(self.POOL, 2000, 5.0, b"k")
-        capped = cw.select_by_length(self.POOL, 2000, 5.0, b"k", cap=4)
-        self.assertEqual(max(map(cw.blen, plain)) < 20, True)
+        plain = selection.select_by_length(self.POOL, 2000, 5.0, b"k")
+        capped = selection.select_by_length(self.POOL, 2000, 5.0, b"k", cap=4)
+        self.assertEqual(max(map(text.blen, plain)) < 20, True)
         self.assertGreater(sum(1 for w in capped if w.startswith("long")), 0)
 
     def test_length_function(self):
         lengths = {w: 1 if w.endswith("x") else 9 for w in self.POOL}
-        sel = cw.select_by_length(self.POOL, 1000, 1.0, b"k", length=lengths.get)
+        sel = selection.select_by_length(self.POOL, 1000, 1.0, b"k", length=lengths.get)
         self.assertTrue(all(lengths[w] == 1 for w in sel))
 
     def test_small_pool_is_taken_whole(self):
-        self.assertEqual(cw.select_by_length(["b", "a", "a"], 5, 1.0, b"k"), ["a", "b"])
+        self.assertEqual(selection.select_by_length(["b", "a", "a"], 5, 1.0, b"k"), ["a", "b"])
 
 
 def pick_by_rule(text, p):
@@ -226,8 +236,7 @@ class Figures(unittest.TestCase):
         for entries in (["ab", "c", "defg"], ["a", "bb", "a", "ccc", "dddddd"],
                         ["é", "xy"]):
             with self.subTest(entries=entries):
-                text = "".join(e + "|" for e in entries)
-                data = text.encode()
+                data = "".join(e + "|" for e in entries).encode()
                 n = len(data)
                 # Count by byte position, as the run does.
                 counts = {}
@@ -236,32 +245,31 @@ class Figures(unittest.TestCase):
                     ln = data.index(b"|", start) - start
                     counts[ln] = counts.get(ln, 0) + 1
                 want = {ln: c / (n - 2) for ln, c in counts.items()}
-                got = cw.pick_distribution([cw.blen(e) for e in entries])
+                got = report.pick_distribution([text.blen(e) for e in entries])
                 self.assertEqual(set(got), set(want))
                 for ln in want:
                     self.assertAlmostEqual(got[ln], want[ln])
 
     def test_pick_rule_helper(self):
-        text = "ab|c|defg|"
-        self.assertEqual([pick_by_rule(text, p) for p in range(1, len(text) - 1)],
+        listed = "ab|c|defg|"
+        self.assertEqual([pick_by_rule(listed, p) for p in range(1, len(listed) - 1)],
                          ["ab", "c", "c", "defg", "defg", "defg", "defg", "defg"])
 
     def test_acceptance_rate_by_enumeration(self):
         entries = ["ab", "c", "defg", "hijklmnop", "qrstuvwxyzabcdef"]
-        text = "".join(e + "|" for e in entries)
-        positions = range(1, len(text) - 1)
+        listed = "".join(e + "|" for e in entries)
+        positions = range(1, len(listed) - 1)
         for mx, mn in ((30, 20), (24, 20), (25, 25), (12, 0), (10, 9), (4, 4)):
             digits = 4 if mx >= 25 else 3
             ok = sum(1 for p, q in itertools.product(positions, repeat=2)
-                     if mn <= len(pick_by_rule(text, p)) + len(pick_by_rule(text, q)) + digits <= mx)
+                     if mn <= len(pick_by_rule(listed, p)) + len(pick_by_rule(listed, q)) + digits <= mx)
             want = ok / len(positions) ** 2
-            pick = cw.pick_distribution([len(e) for e in entries])
+            pick = report.pick_distribution([len(e) for e in entries])
             with self.subTest(mx=mx, mn=mn):
-                self.assertAlmostEqual(cw.acceptance_rate(pick, mx, mn), want)
+                self.assertAlmostEqual(report.acceptance_rate(pick, mx, mn), want)
 
     def test_block_table(self):
-        blocks = [("ro", ["ab", "c"]), ("pt", ["dé"])]
-        fig = cw.figures(blocks)
+        fig = report.figures([("ro", ["ab", "c"]), ("pt", ["dé"])])
         self.assertEqual(fig["bytes"], 9)
         self.assertEqual([(b["first_entry"], b["last_entry"], b["first_byte"], b["last_byte"])
                           for b in fig["blocks"]], [(0, 1, 0, 4), (2, 2, 5, 8)])

@@ -1,0 +1,176 @@
+"""Cleaning of the sources' words into entries, one rule set per block."""
+
+import re
+
+from .text import LETTERS, MAX_LEN, fold_ascii, valid_entry
+
+
+def lower_initial(word):
+    """Lower-case a leading capital; None when a later letter is upper case.
+
+    Outside the English list every entry begins in lower case, and words with
+    inner capitals are abbreviations or brand names, which make poor words.
+    """
+    rest = word[1:]
+    if rest.isascii():
+        if rest != rest.lower():
+            return None
+    elif not rest.islower() and any(c.isupper() for c in rest):
+        return None
+    return word[:1].lower() + rest
+
+
+def clean_foreign(word, keep=frozenset(), punct=""):
+    """Lower-case, fold to ASCII (except `keep`) and allow only `punct`."""
+    if word.isascii() and word.isalpha() and word.islower():
+        return word if len(word) <= MAX_LEN else None  # most words: as they are
+    w = lower_initial(word.strip())
+    if not w:
+        return None
+    w = fold_ascii(w, keep)
+    if w is None or not valid_entry(w):
+        return None
+    allowed = LETTERS.union(punct) if punct else LETTERS
+    if not allowed.issuperset(w):
+        return None
+    return w
+
+
+_space_run = re.compile(r"\s+")
+_initials = re.compile(r"[A-Z]_[A-Z]")
+_formula = re.compile(r"[A-Za-z][0-9]")
+
+
+def clean_english(word):
+    """English entry: ASCII, words of a phrase joined by "_"."""
+    w = _space_run.sub("_", word.strip())
+    w = fold_ascii(w)
+    if not w or not valid_entry(w) or " " in w:
+        return None
+    if w[-1] in "_-'" or "__" in w or "_-" in w or "-_" in w:
+        return None  # a trailing "'" is a plural possessive
+    # All-capital abbreviations ("AAA", "NASA") and lone capitals make poor words,
+    # and so do initials and letter names ("A-bomb", "O'Brien", "J._Edgar_Hoover",
+    # GCIDE's "A_B_C" and abbreviated genus names "C_aestivus").
+    if w[0].isupper() and (len(w) == 1 or w[1].isupper() or w[1] in "-'."
+                           or _initials.match(w)):
+        return None
+    # A letter directly followed by a digit: chemical formulas ("C10H18O2").
+    if _formula.search(w):
+        return None
+    return w
+
+
+_idiom = re.compile(r"(to|a|an) [a-z]", re.I)
+_acute_e = re.compile(r"(?<=[A-Za-z])'(?=e)(?!er\b)")
+
+
+def gcide_headword(h, known):
+    """A GCIDE headword as an English candidate, or None."""
+    h = h.strip()
+    if _idiom.match(h):
+        return None  # idioms ("to hark back", "a dark horse"), not terms
+    # GCIDE writes an acute e as "'e" ("Caf'e"); "e'er" is a contraction.
+    h = _acute_e.sub("", h)
+    # GCIDE capitalises every headword; keep a capital only for known names
+    # and for headwords with further capitals.
+    if (h[:1].isupper() and h not in known
+            and not any(c.isupper() for c in h[1:])):
+        h = h[:1].lower() + h[1:]
+    return h
+
+
+_parts = re.compile(r"[_-]")
+_alpha = re.compile(r"[A-Za-z]+")
+
+
+def phrase_words(pool):
+    """Words that occur only inside multi-word or hyphenated entries."""
+    lower = {w.lower() for w in pool}
+    found = set()
+    for w in pool:
+        if "_" in w or "-" in w:
+            for part in _parts.split(w):
+                if _alpha.fullmatch(part) and part.lower() not in lower:
+                    found.add(part)
+    return {w for w in (clean_english(p) for p in found) if w}
+
+
+# ---------------------------------------------------------------- term lists
+
+# The lists hold few inflected forms ("fucked", "sluts", "whored" are not on
+# them): a word that begins with one of these stems goes too, in every block.
+STEMS = ("fuck", "cunt", "nigg", "faggot", "whore", "slut", "bitch", "shit",
+         "twat", "wank", "dildo", "jizz", "porn", "penis", "rapist", "rape")
+# Endings that make a listed term's inflected forms ("fotzen", "dicks"); the
+# longer ones only after terms of 5 letters or more, so "butter" stays.
+PLURAL_ENDINGS = ("s", "es")
+LONG_ENDINGS = ("s", "es", "e", "n", "en", "d", "ed", "er", "ers", "ing")
+
+_words = re.compile(r"[_\-\s]+")
+
+
+class Obscene:
+    """Terms of word lists, compared case- and accent-folded.
+
+    An entry goes when it equals a term of any list; when one of its words
+    ("_" or "-" separated) is a term, or an inflected form of one, of the
+    lists of `langs`; or when one of its words begins with a stem of STEMS
+    (or holds "fuck" anywhere, as in compounds).
+    """
+
+    def __init__(self, terms, entries=()):
+        from .text import fold_key
+        self.fold_key = fold_key
+        self.terms = {fold_key(t) for t in terms} - {""}
+        self.entries = {fold_key(t) for t in entries} - {""}
+        # Every inflected form that listed_word accepts, so a lookup suffices.
+        forms = set(self.terms)
+        for end in LONG_ENDINGS:
+            least = 3 if end in PLURAL_ENDINGS else 5
+            forms.update(t + end for t in self.terms if len(t) >= least)
+        self.forms = forms
+
+    def listed_word(self, p):
+        return p in self.forms
+
+    def match(self, entry):
+        k = self.fold_key(entry)
+        if k in self.entries or k in self.terms:
+            return "entry"
+        words = [k] if k.isalpha() else [p for p in _words.split(k) if p]
+        forms = self.forms
+        if any(p in forms for p in words):
+            return "word"
+        if "fuck" in k or any(p.startswith(STEMS) for p in words):
+            return "stem"
+        return None
+
+
+LDNOOBW = ["en", "nl", "pt", "de", "fr", "it", "es", "sv", "no", "da", "fi", "hu"]
+
+
+class ListFilter:
+    """The LDNOOBW lists behind the interface of the offensive-term filter.
+
+    reason(entry, langs) gives the rule that excludes the entry, or None.
+    """
+
+    def __init__(self, load, version=None):
+        self._load = load  # language code -> list of terms
+        self._version = version
+        self._by_langs = {}
+
+    def _obscene(self, langs):
+        ob = self._by_langs.get(langs)
+        if ob is None:
+            def terms(ls):
+                return [t for lang in ls if lang in LDNOOBW for t in self._load(lang)]
+            ob = self._by_langs[langs] = Obscene(terms(langs), terms(LDNOOBW))
+        return ob
+
+    def reason(self, entry, langs):
+        return self._obscene(tuple(langs)).match(entry)
+
+    def versions(self):
+        return [("npm", "naughty-words", self._version)] if self._version else []

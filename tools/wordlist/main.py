@@ -1,0 +1,66 @@
+"""Command line: compose the list, write it with its README and lock file."""
+
+import argparse
+import gc
+import json
+import os
+import sys
+
+from . import blocks, filters, report, sources
+
+USAGE = """Compose data/wordlist.txt from installed Debian word lists.
+
+Standard library only and deterministic: the selection ranks words by a
+keyed BLAKE2b hash with fixed keys, so the same packages give the same bytes.
+Run tools/install-deps.sh first. By default it writes data/wordlist.txt,
+data/README.md (with the figures) and tools/sources.lock.
+"""
+
+
+def term_filter():
+    return filters.ListFilter(sources.read_naughty, sources.naughty_version())
+
+
+def lock_text(versions):
+    return "".join("%s %s\n" % kv for kv in sorted(versions.items()))
+
+
+def write_file(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=USAGE.split("\n")[0])
+    ap.add_argument("--out", default=os.path.join(sources.ROOT, "data", "wordlist.txt"))
+    ap.add_argument("--readme", default=os.path.join(sources.ROOT, "data", "README.md"))
+    ap.add_argument("--lock", default=os.path.join(sources.HERE, "sources.lock"),
+                    help="where to record the source versions")
+    ap.add_argument("--stats", help="also write the figures as JSON here")
+    ap.add_argument("--versions", action="store_true",
+                    help="print the installed source versions and stop")
+    args = ap.parse_args(argv)
+    tf = term_filter()
+    versions = sources.installed_versions(tf.versions())
+    if args.versions:
+        sys.stdout.write(lock_text(versions))
+        return 0
+    # Millions of strings and no cycles: the collector would only slow
+    # the work and touch every page that the forked workers share.
+    gc.disable()
+    data, blks, rep = blocks.compose(tf)
+    fig = report.figures(blks)
+    fig["sources"] = rep
+    fig["sha256"] = blocks.sha256(data)
+    write_file(args.out, data)
+    write_file(args.readme, report.readme(fig, versions).encode("utf-8"))
+    write_file(args.lock, lock_text(versions).encode("utf-8"))
+    if args.stats:
+        with open(args.stats, "w") as f:
+            json.dump(fig, f, indent=1, sort_keys=True)
+            f.write("\n")
+    print("%s: %d entries, %d bytes, sha256 %s"
+          % (args.out, fig["entries"], len(data), fig["sha256"]))
+    return 0

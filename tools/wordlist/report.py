@@ -1,0 +1,299 @@
+"""Figures of the list as built, and data/README.md from its template."""
+
+import os
+import string
+
+from .blocks import EN_CAP, EN_HEAD, OTHER_CAP, TARGETS
+from .selection import T_BOUND
+from .text import DIGITS, MAX_LEN, blen
+
+TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "readme.md.in")
+
+# (maxLength, minLength) settings and the target share of accepted attempts.
+RATE_CASES = [(30, 20, 0.72), (24, 20, 0.38), (25, 25, 0.08),
+              (60, 50, 0.0023), (30, 0, 0.83)]
+
+
+def pick_distribution(lengths):
+    """Probability that a pick lands on an entry of each length.
+
+    Positions 1..N-2 are drawn; an entry owns its bytes and the "|" before
+    it, except the first entry, which has no "|" before it and loses
+    position 0.
+    """
+    n = sum(lengths) + len(lengths)
+    weight = {}
+    for i, ln in enumerate(lengths):
+        weight[ln] = weight.get(ln, 0) + (ln - 1 if i == 0 else ln + 1)
+    return {ln: w / (n - 2) for ln, w in weight.items()}
+
+
+def acceptance_rate(pick, max_len, min_len):
+    """P(min <= L1 + L2 + digits <= max) for two independent picks."""
+    digits = 4 if max_len >= 25 else 3
+    total = 0.0
+    for a, pa in pick.items():
+        for b, pb in pick.items():
+            if min_len <= a + b + digits <= max_len:
+                total += pa * pb
+    return total
+
+
+def figures(blocks):
+    """Everything the README reports, from the blocks as built."""
+    entries = [e for _, b in blocks for e in b]
+    lengths = [blen(e) for e in entries]
+    n_bytes = sum(lengths) + len(lengths)
+    fig = {"entries": len(entries), "bytes": n_bytes,
+           "entry_bytes": sum(lengths)}
+    srt = sorted(lengths)
+    fig["length"] = {
+        "min": srt[0], "min_count": lengths.count(srt[0]),
+        "max": srt[-1], "max_count": lengths.count(srt[-1]),
+        "mean": sum(lengths) / len(lengths),
+        "median": srt[(len(srt) - 1) // 2],
+        "share_le_12": sum(1 for x in lengths if x <= 12) / len(lengths),
+        "share_le_20": sum(1 for x in lengths if x <= 20) / len(lengths),
+    }
+    chars = {}
+    for name, test in [("_", "_"), ("-", "-"), ("'", "'"), (".", "."),
+                       ("/", "/"), ("!", "!"), ("space", " "), ("?", "?"),
+                       ("\"", "\"")]:
+        chars[name] = sum(1 for e in entries if test in e)
+    chars["digit"] = sum(1 for e in entries if not DIGITS.isdisjoint(e))
+    chars["utf8_entries"] = sum(1 for e in entries if not e.isascii())
+    chars["utf8_letters"] = sum(1 for e in entries if not e.isascii()
+                                for c in e if ord(c) > 127)
+    fig["chars"] = chars
+    fig["first_upper"] = sum(1 for e in entries if "A" <= e[0] <= "Z")
+    fig["first_utf8"] = sum(1 for e in entries if ord(e[0]) > 127)
+    fig["distinct"] = len(set(entries))
+    pick = pick_distribution(lengths)
+    fig["picked_mean"] = sum(ln * p for ln, p in pick.items())
+    fig["rates"] = [[mx, mn, acceptance_rate(pick, mx, mn), target]
+                    for mx, mn, target in RATE_CASES]
+    rows, start, pos = [], 0, 0
+    for name, b in blocks:
+        bl = [blen(e) for e in b]
+        size = sum(bl) + len(bl)
+        rows.append({"block": name, "first_entry": start,
+                     "last_entry": start + len(b) - 1, "count": len(b),
+                     "first_byte": pos, "last_byte": pos + size - 1,
+                     "share": size / n_bytes, "mean": sum(bl) / len(bl),
+                     "min": min(bl), "max": max(bl),
+                     "repeats": len(b) - len(set(b)),
+                     "utf8": sum(1 for e in b if not e.isascii()),
+                     "first": b[:3], "last": b[-1]})
+        start += len(b)
+        pos += size
+    fig["blocks"] = rows
+    return fig
+
+
+# ---------------------------------------------------------------- README
+
+# Licences of the packages' word lists (from their copyright files).
+LICENCES = {
+    "wamerican-insane": "SCOWL licence (permissive, copyright notice kept)",
+    "wbritish-insane": "SCOWL licence (permissive, copyright notice kept)",
+    "wcanadian-insane": "SCOWL licence (permissive, copyright notice kept)",
+    "hunspell-en-au": "SCOWL licence (permissive, copyright notice kept)",
+    "hunspell-en-za": "custom permissive (LibreOffice dictionaries/en, K. Atkinson)",
+    "hunspell-en-med": "GPL-3+",
+    "wordnet-base": "WordNet 3.0 licence (permissive)",
+    "miscfiles": "public domain (web2a)",
+    "dict-gcide": "GPL-2+",
+    "hunspell-ro": "GPL-2 or LGPL-2.1 or MPL-1.1",
+    "hunspell-tools": "MPL-1.1 / GPL-2.0 / LGPL-2.1 (tool only, unmunch)",
+    "wportuguese": "GPL-2+ or LGPL-2.1+ or MPL-1.1",
+    "wbrazilian": "GPL-2",
+    "wdutch": "BSD or CC-BY-3.0 (OpenTaal)",
+    "wngerman": "GPL-2+",
+    "wfrench": "GPL-2+",
+    "witalian": "GPL-3+",
+    "wspanish": "public domain",
+    "wswedish": "GPL-2+",
+    "wnorwegian": "GPL-2+",
+    "wdanish": "GPL-2+",
+    "wcatalan": "GPL-2+",
+    "hunspell-hu": "GPL-3+ or LGPL-3+ or MPL-2.0+",
+    "dict-freedict-fin-eng": "CC-BY-SA-3.0",
+    "naughty-words": "CC-BY-4.0 (used only to exclude entries)",
+}
+
+USES = {
+    "wamerican-insane": "English: every word except the possessive forms ending in \"'s\"",
+    "wbritish-insane": "English: British spellings, same rule",
+    "wcanadian-insane": "English: Canadian spellings, same rule",
+    "hunspell-en-au": "English: en_AU forms (unmunch), without possessives",
+    "hunspell-en-za": "English: en_ZA forms (unmunch), without possessives",
+    "hunspell-en-med": "English: medical terms (en_med_glut.dic)",
+    "wordnet-base": "English: lemmas of data.noun, data.verb, data.adj, data.adv",
+    "miscfiles": "English: web2a, compounds and phrases",
+    "dict-gcide": "English: headwords of gcide.index",
+    "hunspell-ro": "Romanian: ro_RO.dic and .aff expanded with unmunch",
+    "hunspell-tools": "unmunch, to expand the Hunspell dictionaries",
+    "wportuguese": "Portuguese (European)",
+    "wbrazilian": "Portuguese (Brazilian)",
+    "wdutch": "Dutch",
+    "wngerman": "German",
+    "wfrench": "French",
+    "witalian": "Italian",
+    "wspanish": "Spanish",
+    "wswedish": "Swedish (ISO-8859-1)",
+    "wnorwegian": "Norwegian Bokmål and Nynorsk (ISO-8859-1)",
+    "wdanish": "Danish",
+    "wcatalan": "Catalan (middle dot dropped)",
+    "hunspell-hu": "Hungarian: stems of hu_HU.dic",
+    "dict-freedict-fin-eng": "Finnish: headwords of the index",
+    "naughty-words": "LDNOOBW lists en, nl, pt, de, fr, it, es, sv, no, da, fi, hu",
+}
+
+SOURCE_BLOCK = {"ro": "1 Romanian", "pt": "2 Portuguese", "nl": "4 Dutch",
+                "en": "3 and 5 English", "eu": "6 Other European"}
+LANG_NAMES = {"ca": "Catalan", "da": "Danish", "de": "German", "es": "Spanish",
+              "fi": "Finnish", "fr": "French", "hu": "Hungarian", "it": "Italian",
+              "no": "Norwegian (Bokmål and Nynorsk)", "sv": "Swedish"}
+
+BLOCK_TITLES = {"ro": "1 Romanian", "pt": "2 Portuguese", "en1": "3 English, first part",
+                "nl": "4 Dutch", "en2": "5 English, rest", "eu": "6 Other European"}
+
+# The target block table: (entries, mean entry length).
+TARGET_BLOCKS = {"ro": (22568, 7.95), "pt": (32009, 7.99), "en1": (117, 7.2),
+                 "nl": (45657, 10.06), "en2": (713821, 9.80), "eu": (252394, 9.26)}
+
+TARGET_FIGURES = {
+    "entries": 1066566, "bytes": 11292649, "mean": 9.59, "median": 9,
+    "share_le_12": 0.82, "share_le_20": 0.99, "max": 69, "min_count": 140,
+    "picked_mean": 10.8, "first_upper": 106620, "first_utf8": 14,
+    "distinct": 1024684,
+    "chars": {"_": 66682, "-": 62102, "'": 5789, ".": 1737, "digit": 282,
+              "/": 76, "!": 5, "space": 2, "?": 1, "\"": 1,
+              "utf8_entries": 956, "utf8_letters": 978},
+}
+
+
+def pct(x, digits=1):
+    return "%.*f%%" % (digits, 100 * x)
+
+
+def table(header, rows):
+    """A Markdown table: the header cells, then one line per row."""
+    lines = ["| %s |" % " | ".join(header), "|%s" % ("---|" * len(header))]
+    lines += ["| %s |" % " | ".join(str(c) for c in r) for r in rows]
+    return "\n".join(lines)
+
+
+def _sources_table(versions):
+    rows = []
+    for key, ver in sorted(versions.items()):
+        kind, _, name = key.partition(" ")
+        if kind == "python":
+            continue
+        label = name if kind == "deb" else "%s (%s)" % (name, kind)
+        rows.append((label, ver, LICENCES.get(name, "?"), USES.get(name, "")))
+    return table(("package", "version", "licence", "used for"), rows)
+
+
+def _excluded_counts(src):
+    g = {"entry": 0, "word": 0, "stem": 0}
+    for _, rule in src["excluded"]:
+        g[rule] += 1
+    return g
+
+
+def _excluded_section(fig):
+    from .filters import STEMS
+    rows, total = [], 0
+    for key in ("ro", "pt", "nl", "en", "eu"):
+        src = fig["sources"][key]
+        g = _excluded_counts(src)
+        n = sum(g.values())
+        total += n
+        rows.append((SOURCE_BLOCK[key], "+".join(src["langs"]), g["entry"],
+                     g["word"], g["stem"], n))
+    rows.append(("all", "", "", "", "", total))
+    return "\n".join([
+        "Entries of each block's pool (before selection) dropped by the LDNOOBW lists,",
+        "and by the stems %s" % ", ".join("`%s`" % x for x in STEMS),
+        "(a word of the entry begins with one; `fuck` anywhere), which catch the",
+        "inflected forms and compounds that the lists leave out:",
+        "",
+        table(("block", "the block's lists", "whole entry on any list",
+               "a word on the block's lists", "a stem", "total"), rows)
+        .replace("|  |  |  |  |", "| | | | |"),
+    ])
+
+
+def readme(fig, versions):
+    t = TARGET_FIGURES
+    ln = fig["length"]
+    src = fig["sources"]
+    en = src["en"]
+    eu = src["eu"]
+    english_tilt = ""
+    if en["tilt"] >= T_BOUND:
+        english_tilt = "\n".join([
+            "", "",
+            "The English sources give only %d candidates for %d entries, so its tilt"
+            % (en["candidates"], TARGETS["en"][0]),
+            "stops at its bound (%.0f): the list keeps nearly every entry below %d bytes"
+            % (T_BOUND, EN_CAP),
+            "and drops the rest from the longer ones, and its mean stays a little above",
+            "the target."])
+    blocks_rows = []
+    for b in fig["blocks"]:
+        tc, tm = TARGET_BLOCKS[b["block"]]
+        blocks_rows.append((
+            BLOCK_TITLES[b["block"]], "%d to %d" % (b["first_entry"], b["last_entry"]),
+            "%d (%d)" % (b["count"], tc), "%d to %d" % (b["first_byte"], b["last_byte"]),
+            pct(b["share"], 2), "%.2f (%.2f)" % (b["mean"], tm),
+            "%d to %d" % (b["min"], b["max"]), b["repeats"], b["utf8"],
+            ", ".join("`%s`" % e for e in b["first"]), "`%s`" % b["last"]))
+    figures_rows = [
+        ("entries", fig["entries"], t["entries"]),
+        ("bytes N", fig["bytes"], t["bytes"]),
+        ("mean entry length", "%.2f" % ln["mean"], "%.2f" % t["mean"]),
+        ("median entry length", ln["median"], t["median"]),
+        ("entries of 12 bytes or fewer", pct(ln["share_le_12"]), pct(t["share_le_12"], 0)),
+        ("entries of 20 bytes or fewer", pct(ln["share_le_20"]), pct(t["share_le_20"], 0)),
+        ("longest entry", "%d bytes (%d entry)" % (ln["max"], ln["max_count"]),
+         "%d bytes (1 entry)" % t["max"]),
+        ("1-byte entries", ln["min_count"] if ln["min"] == 1 else 0, t["min_count"]),
+        ("mean length of a picked entry", "%.2f" % fig["picked_mean"], "%.1f" % t["picked_mean"]),
+        ("entries beginning with A..Z", fig["first_upper"], t["first_upper"]),
+        ("entries beginning with a UTF-8 letter", fig["first_utf8"], t["first_utf8"]),
+        ("distinct entries", fig["distinct"], t["distinct"]),
+    ]
+    names = {"space": "space", "digit": "a digit", "utf8_entries": "a UTF-8 letter",
+             "utf8_letters": "UTF-8 letters (count of letters)"}
+    chars_rows = [(names.get(k, "`%s`" % k), fig["chars"][k], t["chars"][k])
+                  for k in ["_", "-", "'", ".", "digit", "/", "!", "space", "?", "\"",
+                            "utf8_entries", "utf8_letters"]]
+    values = {
+        "max_len": MAX_LEN, "en_cap": EN_CAP, "other_cap": OTHER_CAP, "en_head": EN_HEAD,
+        "unicode_version": versions.get("python unicodedata", "?"),
+        "sources_table": _sources_table(versions),
+        "pool_table": table(
+            ("block", "candidates after cleaning", "entries taken", "tilt t"),
+            [(SOURCE_BLOCK[k], src[k]["candidates"], TARGETS[k][0], "%.3f" % src[k]["tilt"])
+             for k in ("ro", "pt", "nl", "en", "eu")]),
+        "english_tilt": english_tilt,
+        "english_sources_table": table(("source", "new entries"), en["sources"].items()),
+        "eu_languages_table": table(
+            ("language", "cleaned words in its lists", "entries in block 6"),
+            [(LANG_NAMES.get(l, l), eu["sources"][l], eu["selected"][l])
+             for l in sorted(eu["selected"])]),
+        "blocks_table": table(("block", "entries", "count (target)", "bytes", "share",
+                               "mean length (target)", "lengths", "repeats",
+                               "UTF-8 entries", "first entries", "last"), blocks_rows),
+        "figures_table": table(("figure", "built", "target"), figures_rows),
+        "chars_table": table(("character", "built", "target"), chars_rows),
+        "rates_table": table(("maximum, minimum", "built", "target"),
+                             [("%d %d" % (mx, mn), pct(r, 2), pct(tr, 2))
+                              for mx, mn, r, tr in fig["rates"]]),
+        "excluded_section": _excluded_section(fig),
+        "sha256": fig["sha256"],
+    }
+    with open(TEMPLATE, encoding="utf-8") as f:
+        return string.Template(f.read()).substitute(values)
