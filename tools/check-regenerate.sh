@@ -1,21 +1,29 @@
 #!/bin/sh
 # CI check: regenerating the word list from the recorded package versions
-# must give the committed bytes. Where the installed versions differ from
-# tools/sources.lock the check cannot be exact, so it says so and skips.
+# must give the committed bytes of data/wordlist.txt, data/README.md,
+# data/NOTICES and data/excluded.tsv. A check that cannot compare fails:
+# when the sources cannot be installed, or when an installed version differs
+# from tools/sources.lock (the sources really changed; refresh them).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+refresh="sh tools/install-deps.sh && python3 tools/compose_wordlist.py"
 
 if ! sh "$here/install-deps.sh" >"$tmp/install.log" 2>&1; then
   tail -n 20 "$tmp/install.log"
-  echo "check-regenerate: skipped: the source packages could not be installed"
-  exit 0
+  echo "check-regenerate: FAIL: the source packages could not be installed"
+  echo "  (tools/packages.txt, tools/terms/npm-packages.txt); once they can, run:"
+  echo "  $refresh"
+  exit 1
 fi
-python3 "$here/compose_wordlist.py" --versions >"$tmp/installed.lock" || exit 1
+if ! python3 "$here/compose_wordlist.py" --versions >"$tmp/installed.lock"; then
+  echo "check-regenerate: FAIL: the installed versions could not be read"
+  exit 1
+fi
 if ! cmp -s "$here/sources.lock" "$tmp/installed.lock"; then
-  echo "check-regenerate: installed versions differ from tools/sources.lock:"
+  echo "check-regenerate: FAIL: installed versions differ from tools/sources.lock:"
   awk 'FNR == NR { rec[$1 " " $2] = $3; next }
        { key = $1 " " $2; ins[key] = $3 }
        END {
@@ -24,12 +32,17 @@ if ! cmp -s "$here/sources.lock" "$tmp/installed.lock"; then
          for (k in ins) if (!(k in rec))
            printf "  %s: not recorded, installed %s\n", k, ins[k]
        }' "$here/sources.lock" "$tmp/installed.lock" | sort
-  echo "check-regenerate: skipped"
-  exit 0
+  echo "check-regenerate: to refresh the lock and the list from the installed sources, run:"
+  echo "  $refresh"
+  exit 1
 fi
 start=$(date +%s)
-python3 "$here/compose_wordlist.py" --out "$tmp/wordlist.txt" \
-  --readme "$tmp/README.md" --lock "$tmp/sources.lock" >/dev/null || exit 1
+if ! python3 "$here/compose_wordlist.py" --out "$tmp/wordlist.txt" \
+     --readme "$tmp/README.md" --notices "$tmp/NOTICES" \
+     --excluded "$tmp/excluded.tsv" --lock "$tmp/sources.lock" >/dev/null; then
+  echo "check-regenerate: FAIL: the composition failed"
+  exit 1
+fi
 status=0
 if ! cmp -s "$tmp/wordlist.txt" "$root/data/wordlist.txt"; then
   echo "check-regenerate: FAIL: regenerated data/wordlist.txt differs from the committed file"
@@ -37,10 +50,17 @@ if ! cmp -s "$tmp/wordlist.txt" "$root/data/wordlist.txt"; then
   echo "  regenerated: $(sha256sum <"$tmp/wordlist.txt")"
   status=1
 fi
-if ! cmp -s "$tmp/README.md" "$root/data/README.md"; then
-  echo "check-regenerate: FAIL: data/README.md is not the one the tool writes"
-  diff "$root/data/README.md" "$tmp/README.md" | head -n 20
-  status=1
+for f in README.md NOTICES excluded.tsv; do
+  if ! cmp -s "$tmp/$f" "$root/data/$f"; then
+    echo "check-regenerate: FAIL: data/$f is not the one the tool writes"
+    diff "$root/data/$f" "$tmp/$f" | head -n 20
+    status=1
+  fi
+done
+if [ $status = 0 ]; then
+  echo "check-regenerate: ok: data/wordlist.txt, README.md, NOTICES and excluded.tsv regenerate byte for byte ($(( $(date +%s) - start ))s)"
+else
+  echo "check-regenerate: to rewrite them from the installed sources, run:"
+  echo "  $refresh"
 fi
-[ $status = 0 ] && echo "check-regenerate: ok: data/wordlist.txt regenerates byte for byte ($(( $(date +%s) - start ))s)"
 exit $status

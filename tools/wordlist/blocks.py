@@ -26,13 +26,14 @@ EN_HEAD = 117  # entries of the English list placed before the Dutch block
 EN_CAP = 15
 OTHER_CAP = 9
 
-# Languages whose term lists each block is checked against.
+# Languages whose offensive terms each block is checked against (the
+# filter adds English to every block).
 FILTER_LANGS = {
-    "ro": ("en",),
-    "pt": ("pt", "en"),
-    "nl": ("nl", "en"),
+    "ro": ("ro",),
+    "pt": ("pt",),
+    "nl": ("nl",),
     "en": ("en",),
-    "eu": tuple(filters.LDNOOBW),
+    "eu": ("ca", "da", "de", "es", "fi", "fr", "hu", "it", "no", "sv"),
 }
 
 
@@ -61,11 +62,12 @@ def romanian_pool():
 
 def portuguese_pool():
     pool = {}
-    for path in (DICT + "/portuguese", DICT + "/brazilian"):
-        for f in sources.read_lines(path):
-            w = filters.clean_foreign(f)
-            if w:
-                pool.setdefault(f, w)
+    words = sources.read_lines(DICT + "/portuguese")
+    words += sources.hunspell_stems(HUNSPELL + "/pt_BR.dic")
+    for f in words:
+        w = filters.clean_foreign(f)
+        if w:
+            pool.setdefault(f, w)
     return pool, {}
 
 
@@ -104,8 +106,10 @@ def english_sources():
         forms = sources.unmunch("%s/%s.dic" % (HUNSPELL, loc), "%s/%s.aff" % (HUNSPELL, loc))
         src["hunspell-" + loc.lower().replace("_", "-")] = {w for w in forms if not w.endswith("'s")}
     # Medical terms: plain words, no affix flags to expand.
+    # Its header, after the count, is indented ("    Version 20140410").
     med = [l.split("/", 1)[0].strip()
-           for l in sources.read_lines(HUNSPELL + "/en_med_glut.dic")[1:]]
+           for l in sources.read_lines(HUNSPELL + "/en_med_glut.dic")[1:]
+           if not l[:1].isspace()]
     src["hunspell-en-med"] = {w for w in med if w and not w.endswith("'s")}
     return src
 
@@ -149,7 +153,7 @@ def european_words(lang):
     if lang == "hu":
         return sources.hunspell_stems(HUNSPELL + "/hu_HU.dic")
     if lang == "fi":
-        return sources.read_dictd_index(DICTD + "/freedict-fin-eng.index")
+        return sources.voikko_lemmas()
     words = []
     for code, path, enc in EU_SOURCES:
         if code == lang:
@@ -191,10 +195,19 @@ def parallel(fn, tasks, jobs):
         return pool.map(fn, tasks, chunksize=1)
 
 
+def usage_labels():
+    """{word: label} of the words that the dictionaries mark as offensive."""
+    labelled = dict(sources.gcide_labels())
+    labelled.update(sources.wordnet_labels())
+    return labelled
+
+
 def _pool_task(task):
     kind, name = task
     if kind == "eu":
         return european_language(name)
+    if kind == "labels":
+        return usage_labels()
     return POOLS[name]()
 
 
@@ -246,11 +259,14 @@ def _select_task(block):
 FILTER_CHUNK = 100000
 
 
-def build_blocks(term_filter, jobs=None):
-    """Each block's selected entries, in block order, and its report."""
+def build_blocks(make_filter, jobs=None):
+    """Each block's selected entries, in block order, and its report.
+    make_filter(labels) gives the term filter, given the usage labels."""
     if jobs is None:
-        jobs = len(os.sched_getaffinity(0))
-    tasks = [("eu", l) for l in EU_LANGS] + [("pool", n) for n in POOLS]
+        # More workers copy more of the shared pages than they save.
+        jobs = min(4, len(os.sched_getaffinity(0)))
+    tasks = ([("eu", l) for l in EU_LANGS] + [("pool", n) for n in POOLS]
+             + [("labels", None)])
     # Largest first, so that the workers finish at about the same time.
     order = ["ro", "en"]
     tasks.sort(key=lambda t: t[1] not in order)
@@ -269,9 +285,13 @@ def build_blocks(term_filter, jobs=None):
             mask[w] = get(w, 0) | b
     pools["eu"] = mask
     report["eu"] = {"sources": size}
+    term_filter = make_filter(results[("labels", None)])
     candidates = {n: sorted(pools[n]) for n in BLOCKS}
     _state.clear()
     _state.update(filter=term_filter, candidates=candidates, pools=pools)
+    if hasattr(term_filter, "tables"):
+        for langs in FILTER_LANGS.values():
+            term_filter.tables(langs)  # built once, shared by the workers
     chunks = [(n, lo, min(lo + FILTER_CHUNK, len(candidates[n])))
               for n in BLOCKS for lo in range(0, len(candidates[n]), FILTER_CHUNK)]
     gone = {n: [] for n in BLOCKS}
@@ -343,9 +363,10 @@ def check_order(blocks):
             raise ValueError("block %s not in base-letter order" % name)
 
 
-def compose(term_filter, jobs=None):
-    """The list's bytes, its blocks and what each block's composition saw."""
-    b, report = build_blocks(term_filter, jobs)
+def compose(make_filter, jobs=None):
+    """The list's bytes, its blocks and what each block's composition saw;
+    make_filter(labels) gives the term filter, given the usage labels."""
+    b, report = build_blocks(make_filter, jobs)
     en = b["en"]
     blocks = [("ro", b["ro"]), ("pt", b["pt"]), ("en1", en[:EN_HEAD]), ("nl", b["nl"]),
               ("en2", en[EN_HEAD:]), ("eu", b["eu"])]

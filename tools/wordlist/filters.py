@@ -39,6 +39,7 @@ def clean_foreign(word, keep=frozenset(), punct=""):
 _space_run = re.compile(r"\s+")
 _initials = re.compile(r"[A-Z]_[A-Z]")
 _formula = re.compile(r"[A-Za-z][0-9]")
+_glued_possessive = re.compile(r"[A-Za-z]'s[a-z]")
 
 
 def clean_english(word):
@@ -58,11 +59,23 @@ def clean_english(word):
     # A letter directly followed by a digit: chemical formulas ("C10H18O2").
     if _formula.search(w):
         return None
+    # A possessive glued to the next word ("snipe'sbill", unmunch's
+    # "Bulawayo'sc").
+    if _glued_possessive.search(w):
+        return None
     return w
 
 
 _idiom = re.compile(r"(to|a|an) [a-z]", re.I)
 _acute_e = re.compile(r"(?<=[A-Za-z])'(?=e)(?!er\b)")
+# A stress mark: "'" after a stressed syllable ("Fres'nel' lan'tern",
+# "Par'a"), unlike an apostrophe: a possessive, "n't", "'ll", "'un", or an
+# elision after one letter ("d'", "o'").
+_stress = re.compile(r"(?<=[A-Za-z]{2})'(?=[a-rt-zA-RT-Z])(?!(?:t|ll|ve|re|m|d|un|n)\b)"
+                     r"|(?<=[A-Za-z][A-Za-rt-z])'(?=[\s-]|$)")
+# WordNet's adjective markers, glued to GCIDE headwords that list synonyms
+# ("borderingprenominal", "deadprenominal").
+_glued_marker = re.compile(r"[a-z](?:prenominal|postnominal|predicative)\b")
 
 
 def gcide_headword(h, known):
@@ -70,8 +83,14 @@ def gcide_headword(h, known):
     h = h.strip()
     if _idiom.match(h):
         return None  # idioms ("to hark back", "a dark horse"), not terms
-    # GCIDE writes an acute e as "'e" ("Caf'e"); "e'er" is a contraction.
-    h = _acute_e.sub("", h)
+    if _glued_marker.search(h):
+        return None
+    if "'" in h and h not in known:
+        # GCIDE writes an acute e as "'e" ("Caf'e"); "e'er" is a contraction.
+        # After an apostrophe the mark doubles it: "Coup d''etat".
+        h = _acute_e.sub("", h).replace("''", "'")
+        if h not in known:
+            h = _stress.sub("", h)
     # GCIDE capitalises every headword; keep a capital only for known names
     # and for headwords with further capitals.
     if (h[:1].isupper() and h not in known

@@ -8,17 +8,22 @@ import sys
 
 from . import blocks, filters, report, sources
 
+TERMS = os.path.join(sources.HERE, "terms")
+
 USAGE = """Compose data/wordlist.txt from installed Debian word lists.
 
 Standard library only and deterministic: the selection ranks words by a
 keyed BLAKE2b hash with fixed keys, so the same packages give the same bytes.
 Run tools/install-deps.sh first. By default it writes data/wordlist.txt,
-data/README.md (with the figures) and tools/sources.lock.
+data/README.md (with the figures), data/NOTICES, data/excluded.tsv and
+tools/sources.lock.
 """
 
 
-def term_filter():
-    return filters.ListFilter(sources.read_naughty, sources.naughty_version())
+def term_filter(labelled=None):
+    """The offensive-term filter, given the dictionaries' usage labels."""
+    from offensive import OffensiveFilter
+    return OffensiveFilter(TERMS, labelled=labelled, node_modules=sources.NODE_MODULES)
 
 
 def lock_text(versions):
@@ -36,26 +41,31 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=USAGE.split("\n")[0])
     ap.add_argument("--out", default=os.path.join(sources.ROOT, "data", "wordlist.txt"))
     ap.add_argument("--readme", default=os.path.join(sources.ROOT, "data", "README.md"))
+    ap.add_argument("--excluded", default=os.path.join(sources.ROOT, "data", "excluded.tsv"),
+                    help="where to list the entries that the offensive-term filter excluded")
+    ap.add_argument("--notices", default=os.path.join(sources.ROOT, "data", "NOTICES"),
+                    help="where to write the sources' notices")
     ap.add_argument("--lock", default=os.path.join(sources.HERE, "sources.lock"),
                     help="where to record the source versions")
     ap.add_argument("--stats", help="also write the figures as JSON here")
     ap.add_argument("--versions", action="store_true",
                     help="print the installed source versions and stop")
     args = ap.parse_args(argv)
-    tf = term_filter()
-    versions = sources.installed_versions(tf.versions())
+    versions = sources.installed_versions(term_filter().versions())
     if args.versions:
         sys.stdout.write(lock_text(versions))
         return 0
     # Millions of strings and no cycles: the collector would only slow
     # the work and touch every page that the forked workers share.
     gc.disable()
-    data, blks, rep = blocks.compose(tf)
+    data, blks, rep = blocks.compose(term_filter)
     fig = report.figures(blks)
     fig["sources"] = rep
     fig["sha256"] = blocks.sha256(data)
     write_file(args.out, data)
     write_file(args.readme, report.readme(fig, versions).encode("utf-8"))
+    write_file(args.excluded, report.excluded_tsv(fig).encode("utf-8"))
+    write_file(args.notices, report.notices_text().encode("utf-8"))
     write_file(args.lock, lock_text(versions).encode("utf-8"))
     if args.stats:
         with open(args.stats, "w") as f:

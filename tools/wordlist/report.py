@@ -92,33 +92,46 @@ def figures(blocks):
 
 # ---------------------------------------------------------------- README
 
-# Licences of the packages' word lists (from their copyright files).
+# Each source's licence as its Debian copyright file states it, and, where
+# it offers a choice, the one under which the list uses it.
+SCOWL = ("Kevin Atkinson's permission notice (copyright and permission notice "
+         "kept in all copies), bundling the WordNet 1.6 licence, the UKACD "
+         "notice (its text verbatim), the Ispell BSD licence (clause 4 removed) "
+         "and public-domain lists (Moby, ENABLE, 12Dicts, Kelk)")
 LICENCES = {
-    "wamerican-insane": "SCOWL licence (permissive, copyright notice kept)",
-    "wbritish-insane": "SCOWL licence (permissive, copyright notice kept)",
-    "wcanadian-insane": "SCOWL licence (permissive, copyright notice kept)",
-    "hunspell-en-au": "SCOWL licence (permissive, copyright notice kept)",
-    "hunspell-en-za": "custom permissive (LibreOffice dictionaries/en, K. Atkinson)",
+    "wamerican-insane": SCOWL,
+    "wbritish-insane": SCOWL,
+    "wcanadian-insane": SCOWL,
+    "hunspell-en-au": SCOWL,
+    "hunspell-en-za": "custom0 (Kevin Atkinson's permission notice), dictionaries/en/*",
     "hunspell-en-med": "GPL-3+",
-    "wordnet-base": "WordNet 3.0 licence (permissive)",
-    "miscfiles": "public domain (web2a)",
-    "dict-gcide": "GPL-2+",
-    "hunspell-ro": "GPL-2 or LGPL-2.1 or MPL-1.1",
-    "hunspell-tools": "MPL-1.1 / GPL-2.0 / LGPL-2.1 (tool only, unmunch)",
-    "wportuguese": "GPL-2+ or LGPL-2.1+ or MPL-1.1",
-    "wbrazilian": "GPL-2",
-    "wdutch": "BSD or CC-BY-3.0 (OpenTaal)",
-    "wngerman": "GPL-2+",
+    "wordnet-base": "WordNet3.0 (its notice on all copies)",
+    "miscfiles": "GPL-2+ (Files: *, which holds web2a)",
+    "dict-gcide": "GPL-2+ (\"either version 2, or (at your option) any later version\")",
+    "hunspell-ro": "GPL-2 or LGPL-2.1 or MPL-1.1; used under LGPL-2.1",
+    "hunspell-tools": "tool only (unmunch), not part of the list",
+    "wportuguese": "GPL-2+ or LGPL-2.1+ or MPL-1.1; used under GPL-2+",
+    "hunspell-pt-br": "LGPL-3 or MPL; used under LGPL-3",
+    "wdutch": "BSD (revised) or CC-BY-3.0, the user's choice; used under BSD",
+    "wngerman": "GPL-2+ (its text: \"version 2 or 3\")",
     "wfrench": "GPL-2+",
     "witalian": "GPL-3+",
-    "wspanish": "public domain",
+    "wspanish": "Public Domain (word list)",
     "wswedish": "GPL-2+",
     "wnorwegian": "GPL-2+",
     "wdanish": "GPL-2+",
     "wcatalan": "GPL-2+",
-    "hunspell-hu": "GPL-3+ or LGPL-3+ or MPL-2.0+",
-    "dict-freedict-fin-eng": "CC-BY-SA-3.0",
-    "naughty-words": "CC-BY-4.0 (used only to exclude entries)",
+    "hunspell-hu": "GPL-3+ or LGPL-3+ or MPL-2.0+; used under GPL-3+",
+    "voikko-fi": "GPL-2+",
+}
+# Term lists: read to exclude entries, none of their words is in the list.
+NPM_LICENCES = {
+    "naughty-words": "CC-BY-4.0", "glin-profanity": "ISC", "@2toad/profanity": "MIT",
+    "cuss": "MIT", "@coffeeandfun/google-profanity-words": "MIT",
+    "bad-words-next": "MIT", "french-badwords-list": "MIT",
+    "italian-badwords-list": "MIT", "allprofanity": "MIT", "badwords-list": "MIT",
+    "profane-words": "WTFPL", "leo-profanity": "MIT", "censor-sensor": "MIT",
+    "swearjar": "none stated",
 }
 
 USES = {
@@ -128,13 +141,13 @@ USES = {
     "hunspell-en-au": "English: en_AU forms (unmunch), without possessives",
     "hunspell-en-za": "English: en_ZA forms (unmunch), without possessives",
     "hunspell-en-med": "English: medical terms (en_med_glut.dic)",
-    "wordnet-base": "English: lemmas of data.noun, data.verb, data.adj, data.adv",
+    "wordnet-base": "English: lemmas of data.noun, data.verb, data.adj, data.adv; usage labels",
     "miscfiles": "English: web2a, compounds and phrases",
-    "dict-gcide": "English: headwords of gcide.index",
+    "dict-gcide": "English: headwords of gcide.index; usage labels",
     "hunspell-ro": "Romanian: ro_RO.dic and .aff expanded with unmunch",
     "hunspell-tools": "unmunch, to expand the Hunspell dictionaries",
     "wportuguese": "Portuguese (European)",
-    "wbrazilian": "Portuguese (Brazilian)",
+    "hunspell-pt-br": "Portuguese (Brazilian): the stems of pt_BR.dic",
     "wdutch": "Dutch",
     "wngerman": "German",
     "wfrench": "French",
@@ -145,10 +158,10 @@ USES = {
     "wdanish": "Danish",
     "wcatalan": "Catalan (middle dot dropped)",
     "hunspell-hu": "Hungarian: stems of hu_HU.dic",
-    "dict-freedict-fin-eng": "Finnish: headwords of the index",
-    "naughty-words": "LDNOOBW lists en, nl, pt, de, fr, it, es, sv, no, da, fi, hu",
+    "voikko-fi": "Finnish: base forms of the morphology (mor.vfst)",
 }
 
+BLOCK_IDS = {"ro": "1", "pt": "2", "nl": "4", "en": "3+5", "eu": "6"}
 SOURCE_BLOCK = {"ro": "1 Romanian", "pt": "2 Portuguese", "nl": "4 Dutch",
                 "en": "3 and 5 English", "eu": "6 Other European"}
 LANG_NAMES = {"ca": "Catalan", "da": "Danish", "de": "German", "es": "Spanish",
@@ -190,39 +203,46 @@ def _sources_table(versions):
         kind, _, name = key.partition(" ")
         if kind == "python":
             continue
-        label = name if kind == "deb" else "%s (%s)" % (name, kind)
-        rows.append((label, ver, LICENCES.get(name, "?"), USES.get(name, "")))
+        if kind == "deb":
+            rows.append((name, ver, LICENCES.get(name, "?"), USES.get(name, "")))
+        else:
+            rows.append(("%s (%s)" % (name, kind), ver, NPM_LICENCES.get(name, "?"),
+                         "offensive terms, to exclude entries"))
     return table(("package", "version", "licence", "used for"), rows)
 
 
-def _excluded_counts(src):
-    g = {"entry": 0, "word": 0, "stem": 0}
-    for _, rule in src["excluded"]:
-        g[rule] += 1
-    return g
+def excluded_rows(fig):
+    """(block, rule, entry) of every pool entry that the filter excluded."""
+    rows = []
+    for key in ("ro", "pt", "nl", "en", "eu"):
+        for entry, rule in fig["sources"][key]["excluded"]:
+            rows.append((BLOCK_IDS[key], rule, entry))
+    return rows
 
 
-def _excluded_section(fig):
-    from .filters import STEMS
-    rows, total = [], 0
+def excluded_tsv(fig):
+    lines = ["block\trule\tentry"]
+    lines += ["\t".join(r) for r in excluded_rows(fig)]
+    return "\n".join(lines) + "\n"
+
+
+def _excluded_tables(fig):
+    """Counts of excluded pool entries by block, and by block and rule."""
+    by_block, by_rule = [], {}
     for key in ("ro", "pt", "nl", "en", "eu"):
         src = fig["sources"][key]
-        g = _excluded_counts(src)
-        n = sum(g.values())
-        total += n
-        rows.append((SOURCE_BLOCK[key], "+".join(src["langs"]), g["entry"],
-                     g["word"], g["stem"], n))
-    rows.append(("all", "", "", "", "", total))
-    return "\n".join([
-        "Entries of each block's pool (before selection) dropped by the LDNOOBW lists,",
-        "and by the stems %s" % ", ".join("`%s`" % x for x in STEMS),
-        "(a word of the entry begins with one; `fuck` anywhere), which catch the",
-        "inflected forms and compounds that the lists leave out:",
-        "",
-        table(("block", "the block's lists", "whole entry on any list",
-               "a word on the block's lists", "a stem", "total"), rows)
-        .replace("|  |  |  |  |", "| | | | |"),
-    ])
+        by_block.append((SOURCE_BLOCK[key], " ".join(src["langs"]), src["pool"],
+                         len(src["excluded"])))
+        for _, rule in src["excluded"]:
+            by_rule.setdefault((rule, key), 0)
+            by_rule[(rule, key)] += 1
+    by_block.append(("all", "", sum(r[2] for r in by_block), sum(r[3] for r in by_block)))
+    keys = ("ro", "pt", "nl", "en", "eu")
+    rules = sorted({r for r, _ in by_rule})
+    rule_rows = [(("`%s`" % r),) + tuple(by_rule.get((r, k), 0) for k in keys)
+                 + (sum(by_rule.get((r, k), 0) for k in keys),) for r in rules]
+    return (table(("block", "term languages", "pool entries", "excluded"), by_block),
+            table(("rule",) + tuple(BLOCK_IDS[k] for k in keys) + ("all",), rule_rows))
 
 
 def readme(fig, versions):
@@ -292,8 +312,79 @@ def readme(fig, versions):
         "rates_table": table(("maximum, minimum", "built", "target"),
                              [("%d %d" % (mx, mn), pct(r, 2), pct(tr, 2))
                               for mx, mn, r, tr in fig["rates"]]),
-        "excluded_section": _excluded_section(fig),
+        "excluded_by_block": _excluded_tables(fig)[0],
+        "excluded_by_rule": _excluded_tables(fig)[1],
         "sha256": fig["sha256"],
     }
     with open(TEMPLATE, encoding="utf-8") as f:
         return string.Template(f.read()).substitute(values)
+
+
+# ---------------------------------------------------------------- NOTICES
+
+DOC = "/usr/share/doc"
+# Packages whose word lists are in the list, and what of their copyright
+# file holds their notices: the whole file, or the stanzas ("Files: ...")
+# of the one dictionary used, for the packages that share one file.
+NOTICE_SOURCES = [
+    ("wamerican-insane", None),  # SCOWL; the same file as wbritish-insane,
+                                 # wcanadian-insane and hunspell-en-au
+    ("wordnet-base", None),
+    ("miscfiles", None),
+    ("dict-gcide", None),
+    ("hunspell-en-med", None),
+    ("hunspell-en-za", "dictionaries/en/*"),
+    ("hunspell-ro", "dictionaries/ro/*"),
+    ("hunspell-hu", "dictionaries/hu_HU/*"),
+    ("hunspell-pt-br", "dictionaries/pt_BR/*"),
+    ("wportuguese", None),
+    ("wdutch", None),
+    ("wngerman", None),
+    ("wfrench", None),
+    ("witalian", None),
+    ("wspanish", None),
+    ("wswedish", None),
+    ("wnorwegian", None),
+    ("wdanish", None),
+    ("wcatalan", None),
+    ("voikko-fi", None),
+]
+
+NOTICES_HEAD = """\
+Notices of the sources of data/wordlist.txt
+
+The word list is a modified work: a selection of the words of the word lists
+below, cleaned, folded to ASCII (except some Dutch letters), filtered and
+sampled by tools/compose_wordlist.py; it is distributed with tolvek under the
+GNU General Public License version 3 or later (LICENSE). data/README.md says
+which licence of each source applies. What follows is each source's Debian
+copyright file, verbatim, or of a file that covers several dictionaries, its
+stanzas for the dictionary used.
+"""
+
+
+def copyright_stanzas(text, files):
+    """The stanzas of a machine-readable copyright file whose "Files:" field
+    is `files`."""
+    out = []
+    for para in text.split("\n\n"):
+        first = para.lstrip("\n").split("\n", 1)[0]
+        if first.startswith("Files:") and first[6:].split() == [files]:
+            out.append(para.strip("\n"))
+    if not out:
+        raise ValueError("no stanza for %s" % files)
+    return "\n\n".join(out)
+
+
+def notices_text(doc=DOC):
+    parts = [NOTICES_HEAD]
+    for package, files in NOTICE_SOURCES:
+        with open(os.path.join(doc, package, "copyright"), encoding="utf-8") as f:
+            text = f.read()
+        if files:
+            text = copyright_stanzas(text, files)
+        rule = "=" * 78
+        where = "" if not files else " (stanzas %s)" % files
+        parts.append("%s\n%s: %s/%s/copyright%s\n%s\n\n%s\n"
+                     % (rule, package, doc, package, where, rule, text.strip("\n")))
+    return "\n".join(parts)
