@@ -57,7 +57,7 @@ def romanian_pool():
         w = filters.clean_foreign(f)
         if w:
             pool[f] = w
-    return pool, {}
+    return _sorted_dict(pool), {}
 
 
 def portuguese_pool():
@@ -68,7 +68,7 @@ def portuguese_pool():
         w = filters.clean_foreign(f)
         if w:
             pool.setdefault(f, w)
-    return pool, {}
+    return _sorted_dict(pool), {}
 
 
 _dutch_odd = re.compile(r"[ +@€\u00b2\u00b3\u00b9\u2070-\u209f]")
@@ -82,7 +82,7 @@ def dutch_pool():
         w = filters.clean_foreign(f, keep=LATIN1_LETTERS)
         if w:
             pool.setdefault(f, w)
-    return pool, {}
+    return _sorted_dict(pool), {}
 
 
 def english_sources():
@@ -131,7 +131,7 @@ def english_pool():
     inner = filters.phrase_words(pool)
     per_source["words inside phrases"] = len(inner - pool)
     pool |= inner
-    return dict.fromkeys(pool), {"sources": per_source}
+    return dict.fromkeys(sorted(pool)), {"sources": per_source}
 
 
 EU_SOURCES = [
@@ -170,7 +170,12 @@ def european_language(lang):
         w = filters.clean_foreign(x, punct="-")
         if w and w[-1] != "-":
             cleaned.add(w)
-    return cleaned
+    return sorted(cleaned)
+
+
+def _sorted_dict(d):
+    # Sorted in the worker: the parent's sort of the keys is then one run.
+    return {k: d[k] for k in sorted(d)}
 
 
 POOLS = {"ro": romanian_pool, "pt": portuguese_pool, "nl": dutch_pool,
