@@ -228,6 +228,12 @@ class RealData(unittest.TestCase):
             (("pt",), "caralho porra foder buceta viado punheta cagou mijar"),
             (EU, "follaran putanero merdait wichst barneporno negerarbeid "
                  "kanaken kaelling fittan fittor horan kuken zigenarna"),
+            # Forms and compounds that the packaged lists lack.
+            (("en",), "shitten goddamnedest pooftahs tight-arsed gangbangs"),
+            (("nl",), "roetmop sodemieteren klotefilm tieten bruinwerker "
+                      "hockeysletten kontgat gegangbangd"),
+            (("ro",), "coiului poponete cioroiul fatalaule lindicul necacat"),
+            (("pt",), "tesao gozadas rameira cus"),
         ]
         for langs, words in cases:
             for w in words.split():
@@ -245,7 +251,9 @@ class RealData(unittest.TestCase):
                  "horen"),
             (("ro",), "futil futurism nefuturist curvilinie populatie pornire "
                       "negroenlandez"),
-            (("pt",), "circuntornar"),
+            (("nl",), "godvergeten stationsletter versleten bofkont"),
+            (("ro",), "impoponare coincide coiot"),
+            (("pt",), "circuntornar gozo tesoura"),
         ]
         for langs, words in cases:
             for w in words.split():
