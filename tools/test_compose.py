@@ -127,6 +127,9 @@ class Cleaning(unittest.TestCase):
             ("J. Edgar Hoover", None), ("A B C", None), ("C10H18O2", None),
             ("workers'", None), ("anti-", None), ("a  b", "a_b"),
             ("-ism", None), ("x" * 70, None),
+            # Possessives glued to the next word, in SCOWL and from unmunch.
+            ("snipe'sbill", None), ("dog'sbane", None), ("Bulawayo'sc", None),
+            ("bo's'n", "bo's'n"), ("fo'c's'le", "fo'c's'le"), ("dog's-bane", "dog's-bane"),
         ]
         for word, want in cases:
             with self.subTest(word=word):
@@ -144,12 +147,27 @@ class Cleaning(unittest.TestCase):
                 self.assertEqual(filters.clean_foreign(*args), want)
 
     def test_gcide_headword(self):
-        known = {"Pharisee"}
+        known = {"Pharisee", "Ma'am", "fo'c's'le"}
         cases = [
             ("Caf'e", "cafe"), ("e'er", "e'er"), ("Toison d'Or", "Toison d'Or"),
             ("Pharisee", "Pharisee"), ("Wheat moth", "wheat moth"),
             ("To hark back", None), ("A dark horse", None),
             ("Theorem of Pappus", "Theorem of Pappus"),
+            # Stress marks go; apostrophes stay.
+            ("Fres'nel' lan'tern", "fresnel lantern"), ("Par'a rubber", "para rubber"),
+            ("Fruit'y", "fruity"), ("Apostles' creed", "apostles' creed"),
+            ("Won't", "won't"), ("We'll", "we'll"), ("Young'un", "young'un"),
+            ("Four-o'clock", "four-o'clock"), ("Bois d'arc", "bois d'arc"),
+            ("Dog's-bane", "dog's-bane"),
+            # After an apostrophe the acute mark doubles it.
+            ("Coup d''etat", "coup d'etat"), ("Drap d''et'e", "drap d'ete"),
+            ("Cong'e d''elire", "conge d'elire"),
+            # Known spellings are kept as they are.
+            ("Ma'am", "Ma'am"), ("fo'c's'le", "fo'c's'le"),
+            # Lists of synonyms with WordNet's markers glued on.
+            ("deadprenominal", None),
+            ("abutting adjacent adjoining borderingprenominal conterminous", None),
+            ("prenominal", "prenominal"),
         ]
         for head, want in cases:
             with self.subTest(head=head):

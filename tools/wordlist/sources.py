@@ -230,14 +230,14 @@ _gloss_label = re.compile(
     r"|^(offensive) (?:term|name|word|slang)\b|;\s*(offensive) (?:term|name|word)\b")
 
 
-def wordnet_labels():
+def wordnet_labels(root=WORDNET):
     """{lemma: label} of WordNet: lemmas all of whose senses are members of
     its usage domains of slurs, obscenities and disparagement, or carry
     such a label in their gloss. A word with other senses ("boy", "bull")
     keeps them, so it stays."""
     data = {}
     for part, code in (("noun", "n"), ("verb", "v"), ("adj", "a"), ("adv", "r")):
-        for line in read_lines(WORDNET + "/data." + part, "latin-1"):
+        for line in read_lines(os.path.join(root, "data." + part), "latin-1"):
             if not line.startswith(" "):
                 data[(line[:8], code)] = line
     domains = {}
@@ -280,7 +280,6 @@ _gcide_mark = re.compile(
     r"\[(vulgar|obscene|low|offensive)\b[^\]]*\]"
     r"|\b(?:considered|usually|often) (obscene|offensive|vulgar)", re.I)
 _gcide_sub = re.compile(r"^\s*\{([^}]+)\}")
-_gcide_head = re.compile(r"^([^\\\n]+?)\s*\\")
 _gcide_sense = re.compile(r"\n\s{2,}\d+\. ")
 
 
@@ -296,33 +295,31 @@ def _gcide_label(text):
     return "gcide " + next(g for g in m.groups() if g).lower() if m else None
 
 
-def gcide_labels():
+def gcide_labels(index=DICTD + "/gcide.index", dict_dz=DICTD + "/gcide.dict.dz"):
     """{headword: label} of GCIDE: headwords every sense of which, in every
     entry, is marked [Vulgar], [Obscene], [Low] or offensive; and marked
     sub-entries ("{To make no bones}"). A word with unmarked senses
     ("Bloody", "Bum" the humming noise) stays."""
-    with gzip.open(DICTD + "/gcide.dict.dz") as f:
+    with gzip.open(dict_dz) as f:
         text = f.read()
-    verdict = {}  # headword -> labels of its entries (None: a sense unmarked)
-    subs, seen = {}, set()
-    for line in read_lines(DICTD + "/gcide.index"):
+    spans = {}  # every headword that the index gives for an entry
+    for line in read_lines(index):
         fields = line.split("\t")
-        if len(fields) < 3 or fields[0].startswith("00"):
-            continue
-        span = (_b64(fields[1]), _b64(fields[2]))
-        if span in seen:
-            continue
-        seen.add(span)
+        if len(fields) >= 3 and not fields[0].startswith("00"):
+            spans.setdefault((_b64(fields[1]), _b64(fields[2])), []).append(fields[0])
+    verdict = {}  # headword -> labels of its entries (None: a sense unmarked)
+    subs = {}
+    for span, heads in spans.items():
         body = text[span[0]:span[0] + span[1]].decode("utf-8", "replace")
-        m = _gcide_head.match(body)
-        heads = [h.strip(" *\"`") for h in (m.group(1) if m else fields[0]).split(", ")]
-        main = []
+        main, named = [], set()
         for para in body.split("\n\n"):
             sub = _gcide_sub.match(para)
             if sub:
+                name = sub.group(1).strip()
+                named.add(name)
                 label = _gcide_label(para)
                 if label:
-                    subs.setdefault(sub.group(1).strip(), label)
+                    subs.setdefault(name, label)
             else:
                 main.append(para)
         senses = _gcide_sense.split("\n\n".join(main))
@@ -331,7 +328,7 @@ def gcide_labels():
         labels = [_gcide_label(s) for s in senses]
         entry_label = labels[0] if all(labels) else None
         for h in heads:
-            if h:
+            if h and h not in named:  # sub-entries are judged by their own paragraph
                 verdict.setdefault(h, []).append(entry_label)
     labels = {h: got[0] for h, got in verdict.items() if all(got)}
     for w, label in subs.items():
