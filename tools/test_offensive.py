@@ -234,6 +234,10 @@ class RealData(unittest.TestCase):
                       "hockeysletten kontgat gegangbangd"),
             (("ro",), "coiului poponete cioroiul fatalaule lindicul necacat"),
             (("pt",), "tesao gozadas rameira cus"),
+            (EU, "enculaient couillonne emmerdait branlerait chieront nichons "
+                 "negrillon mohrenkopf zigeunerleben kneppet homseklubb "
+                 "dritsekken sopelimen efterbliven runkar xarnegos gavatxos "
+                 "malparits rohadek szarhazi machorra"),
         ]
         for langs, words in cases:
             for w in words.split():
@@ -252,6 +256,8 @@ class RealData(unittest.TestCase):
             (("ro",), "futil futurism nefuturist curvilinie populatie pornire "
                       "negroenlandez"),
             (("nl",), "godvergeten stationsletter versleten bofkont"),
+            (EU, "enculpar enculturacio branlant branlante chierici sludder "
+                 "kludder erkesludder thomsen javelliser caralluma"),
             (("ro",), "impoponare coincide coiot"),
             (("pt",), "circuntornar gozo tesoura"),
         ]
