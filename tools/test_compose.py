@@ -35,13 +35,6 @@ class Folding(unittest.TestCase):
             with self.subTest(word=word):
                 self.assertEqual(text.fold_ascii(word, keep), want)
 
-    def test_fold_key_for_obscenity_lists(self):
-        cases = [("Bâstard", "bastard"), ("Baby  Batter", "baby_batter"),
-                 ("g-spot", "g-spot"), (" Ass ", "ass")]
-        for word, want in cases:
-            with self.subTest(word=word):
-                self.assertEqual(text.fold_key(word), want)
-
 
 class Sorting(unittest.TestCase):
     def test_romanian_order(self):
@@ -176,35 +169,6 @@ class Cleaning(unittest.TestCase):
     def test_phrase_words(self):
         pool = {"Acacia_catechu", "acacia", "well-being", "well", "rock_'n'_roll"}
         self.assertEqual(filters.phrase_words(pool), {"catechu", "being", "rock", "roll"})
-
-    def test_obscene_match(self):
-        # Words of the block's own lists count inside entries; the other
-        # lists only as whole entries.
-        ob = filters.Obscene(["bastard", "Baby Batter", "g-spot", "fotze", "dick", "butt"],
-                        entries=["merde"])
-        cases = [("Bastard", "entry"), ("bâstard", "entry"), ("Baby_Batter", "entry"),
-                 ("Merde", "entry"), ("merde_alors", None),
-                 ("bastard-wing", "word"), ("wild_bastard", "word"),
-                 ("g-spot", "entry"), ("spot", None),
-                 ("fotzen", "word"), ("bastards", "word"), ("dicks", "word"),
-                 ("bastardy", None), ("butter", None), ("Dickens", None), ("dicker", None),
-                 ("Sluts", "stem"), ("bull-shitter", "stem"), ("clusterfucks", "stem"),
-                 ("Scunthorpe", None), ("Schuschnigg", None), ("grape", None)]
-        for entry, want in cases:
-            with self.subTest(entry=entry):
-                self.assertEqual(ob.match(entry), want)
-
-    def test_list_filter_uses_the_block_languages(self):
-        lists = {"en": ["bastard"], "nl": ["kut"], "de": ["fotze"]}
-        lf = filters.ListFilter(lambda lang: lists.get(lang, []), "1.0")
-        cases = [("kut", ("en",), "entry"), ("kut-wijf", ("en",), None),
-                 ("kut-wijf", ("nl", "en"), "word"), ("fotzen", ("de",), "word"),
-                 ("fotzen", ("nl",), None), ("wild_bastard", ("ro",), None),
-                 ("whored", ("ro",), "stem"), ("spot", ("en", "nl"), None)]
-        for entry, langs, want in cases:
-            with self.subTest(entry=entry, langs=langs):
-                self.assertEqual(lf.reason(entry, langs), want)
-        self.assertEqual(lf.versions(), [("npm", "naughty-words", "1.0")])
 
 
 class Selection(unittest.TestCase):

@@ -1,7 +1,6 @@
 """Readers of the installed packages' word lists, and their versions."""
 
 import gzip
-import json
 import os
 import re
 import subprocess
@@ -14,7 +13,6 @@ HUNSPELL = "/usr/share/hunspell"
 DICTD = "/usr/share/dictd"
 WORDNET = "/usr/share/wordnet"
 NODE_MODULES = os.path.join(HERE, "node_modules")
-NAUGHTY = os.path.join(NODE_MODULES, "naughty-words")
 
 
 def read_lines(path, encoding="utf-8"):
@@ -71,19 +69,6 @@ def hunspell_stems(dic):
         lines[0] = lines[0][1:]
     lines = lines[1:]  # the first line holds the count
     return [re.split(r"[/\t ]", l, 1)[0] for l in lines if l]
-
-
-def read_naughty(lang):
-    with open(os.path.join(NAUGHTY, lang + ".json"), encoding="utf-8") as f:
-        return json.load(f)
-
-
-def naughty_version():
-    try:
-        with open(os.path.join(NAUGHTY, "package.json")) as f:
-            return json.load(f)["version"]
-    except OSError:
-        return None
 
 
 def package_names():

@@ -1,6 +1,5 @@
 """The entry form, folding to ASCII and the blocks' sort orders."""
 
-import re
 import unicodedata
 
 MAX_LEN = 69
@@ -77,21 +76,6 @@ def fold_ascii(word, keep=frozenset()):
         return None if any(x == "\0" and c != "\0" for x, c in zip(out, word)) else "".join(out)
     f = word.translate(table)
     return None if "\0" in f else f
-
-
-_space_run = re.compile(r"[\s_]+")
-
-
-def fold_key(word):
-    """Case- and accent-folded comparison form (for the term lists)."""
-    if word.isascii():
-        f = word
-    else:
-        f = fold_ascii(unicodedata.normalize("NFC", word))
-        if f is None:
-            f = word
-    f = f.lower().strip()
-    return f if f.isalpha() else _space_run.sub("_", f)
 
 
 def is_letter(ch):
