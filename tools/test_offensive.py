@@ -237,7 +237,9 @@ class RealData(unittest.TestCase):
             (EU, "enculaient couillonne emmerdait branlerait chieront nichons "
                  "negrillon mohrenkopf zigeunerleben kneppet homseklubb "
                  "dritsekken sopelimen efterbliven runkar xarnegos gavatxos "
-                 "malparits rohadek szarhazi machorra"),
+                 "malparits rohadek szarhazi machorra huren fickten fittene "
+                 "fissen horkarlen titoles zsidozik"),
+            (("en",), "Eyeties frogeater cockteasers"),
         ]
         for langs, words in cases:
             for w in words.split():
@@ -257,7 +259,8 @@ class RealData(unittest.TestCase):
                       "negroenlandez"),
             (("nl",), "godvergeten stationsletter versleten bofkont"),
             (EU, "enculpar enculturacio branlant branlante chierici sludder "
-                 "kludder erkesludder thomsen javelliser caralluma"),
+                 "kludder erkesludder thomsen javelliser caralluma putzen "
+                 "ficktjuv kussen fitter"),
             (("ro",), "impoponare coincide coiot"),
             (("pt",), "circuntornar gozo tesoura"),
         ]
