@@ -234,10 +234,22 @@ class Notices(unittest.TestCase):
     def test_every_source_has_notices(self):
         # Each package read for the list gives its notices, and only those.
         listed = {p for p, _ in report.NOTICE_SOURCES}
-        same_file = {"wbritish-insane", "wcanadian-insane", "hunspell-en-au"}
+        same_file = {p for same in report.SAME_NOTICES.values() for p in same}
         tools_only = {"hunspell-tools"}
         self.assertEqual(listed | same_file | tools_only, set(sources.package_names()))
         self.assertEqual(set(report.LICENCES), set(sources.package_names()))
+
+
+    @unittest.skipUnless(os.path.exists("/usr/share/doc/wamerican-insane/copyright"),
+                         "the word list sources are not installed")
+    def test_same_notices_are_the_same_file(self):
+        for package, same in report.SAME_NOTICES.items():
+            with open(os.path.join(report.DOC, package, "copyright"), "rb") as f:
+                want = f.read()
+            for other in same:
+                with self.subTest(package=other):
+                    with open(os.path.join(report.DOC, other, "copyright"), "rb") as f:
+                        self.assertEqual(f.read(), want)
 
 
 class Excluded(unittest.TestCase):

@@ -326,9 +326,10 @@ DOC = "/usr/share/doc"
 # Packages whose word lists are in the list, and what of their copyright
 # file holds their notices: the whole file, or the stanzas ("Files: ...")
 # of the one dictionary used, for the packages that share one file.
+# Packages whose copyright file is the same as that of another one here.
+SAME_NOTICES = {"wamerican-insane": ("wbritish-insane", "wcanadian-insane", "hunspell-en-au")}
 NOTICE_SOURCES = [
-    ("wamerican-insane", None),  # SCOWL; the same file as wbritish-insane,
-                                 # wcanadian-insane and hunspell-en-au
+    ("wamerican-insane", None),  # SCOWL
     ("wordnet-base", None),
     ("miscfiles", None),
     ("dict-gcide", None),
@@ -358,8 +359,8 @@ below, cleaned, folded to ASCII (except some Dutch letters), filtered and
 sampled by tools/compose_wordlist.py; it is distributed with tolvek under the
 GNU General Public License version 3 or later (LICENSE). data/README.md says
 which licence of each source applies. What follows is each source's Debian
-copyright file, verbatim, or of a file that covers several dictionaries, its
-stanzas for the dictionary used.
+copyright file, verbatim; of a file that covers several dictionaries, the
+stanzas of the dictionary used.
 """
 
 
@@ -385,6 +386,8 @@ def notices_text(doc=DOC):
             text = copyright_stanzas(text, files)
         rule = "=" * 78
         where = "" if not files else " (stanzas %s)" % files
+        if package in SAME_NOTICES:
+            where += ", the same as that of %s" % ", ".join(SAME_NOTICES[package])
         parts.append("%s\n%s: %s/%s/copyright%s\n%s\n\n%s\n"
                      % (rule, package, doc, package, where, rule, text.strip("\n")))
     return "\n".join(parts)
