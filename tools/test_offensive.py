@@ -231,7 +231,7 @@ class RealData(unittest.TestCase):
             # Forms and compounds that the packaged lists lack.
             (("en",), "shitten goddamnedest pooftahs tight-arsed gangbangs"),
             (("nl",), "roetmop sodemieteren klotefilm tieten bruinwerker "
-                      "hockeysletten kontgat gegangbangd"),
+                      "hockeysletten kontgat gegangbangd hoerachtige kloothommels"),
             (("ro",), "coiului poponete cioroiul fatalaule lindicul necacat"),
             (("pt",), "tesao gozadas rameira cus"),
             (EU, "enculaient couillonne emmerdait branlerait chieront nichons "
