@@ -152,6 +152,13 @@ class UsageLabels(unittest.TestCase):
         (["cunt"], "cunt \\cunt\\, n.\n   1. The pudenda. [vulgar\n      slang]\n\n"
                    "   2. A woman; -- usually considered obscene.\n"),
         (["Squaw", "Squaw man"], "Squaw \\Squaw\\, Squaw man \\Squaw man\\, n.\n   An offensive word. [offensive]\n"),
+        # An entry that only mentions a headword does not label it.
+        (["cum", "come"], "cum \\cum\\ n.\n   semen; -- also spelled {come}. [vulgar slang]\n"),
+        # A marked entry in lower case, an unmarked one capitalised: one word.
+        (["Dork"], "Dork \\Dork\\, n.\n   A fish.\n"),
+        (["dork"], "dork \\dork\\, n.\n   The penis. [vulgar]\n"),
+        # Prose that calls something else offensive is no mark.
+        (["Bowdlerize"], "Bowdlerize \\Bowd\"ler*ize\\, v. t.\n   To omit the parts considered offensive.\n"),
     ]
 
     def test_gcide(self):
@@ -164,6 +171,7 @@ class UsageLabels(unittest.TestCase):
             got = sources.gcide_labels(ipath, dpath)
         self.assertEqual(got, {"bullshit": "gcide vulgar", "To make no bones": "gcide low",
                                "cunt": "gcide vulgar", "Squaw": "gcide offensive",
+                               "cum": "gcide vulgar",
                                "Squaw man": "gcide offensive"})
 
     def test_wordnet(self):

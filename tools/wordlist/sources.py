@@ -263,7 +263,7 @@ _B64 = {c: i for i, c in enumerate(
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")}
 _gcide_mark = re.compile(
     r"\[(vulgar|obscene|low|offensive)\b[^\]]*\]"
-    r"|\b(?:considered|usually|often) (obscene|offensive|vulgar)", re.I)
+    r"|\b(?:considered|usually|often) (obscene|vulgar)", re.I)
 _gcide_sub = re.compile(r"^\s*\{([^}]+)\}")
 _gcide_sense = re.compile(r"\n\s{2,}\d+\. ")
 
@@ -312,10 +312,18 @@ def gcide_labels(index=DICTD + "/gcide.index", dict_dz=DICTD + "/gcide.dict.dz")
             senses = senses[1:]  # the heading before sense 1
         labels = [_gcide_label(s) for s in senses]
         entry_label = labels[0] if all(labels) else None
+        heading = body.split("\n\n", 1)[0]
         for h in heads:
-            if h and h not in named:  # sub-entries are judged by their own paragraph
-                verdict.setdefault(h, []).append(entry_label)
-    labels = {h: got[0] for h, got in verdict.items() if all(got)}
+            # The entry's own headwords ("Squaw \Squaw\, Squaw man \Squaw
+            # man\"), not those it only mentions ("also spelled {come}")
+            # nor its sub-entries, which their own paragraph judges.
+            if h and h not in named and h + " \\" in heading:
+                verdict.setdefault(h.lower(), []).append((h, entry_label))
+    labels = {}
+    for got in verdict.values():
+        if all(label for _, label in got):
+            for h, label in got:
+                labels.setdefault(h, label)
     for w, label in subs.items():
         labels.setdefault(w, label)
     return labels
