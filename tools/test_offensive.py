@@ -239,7 +239,8 @@ class RealData(unittest.TestCase):
                  "dritsekken sopelimen efterbliven runkar xarnegos gavatxos "
                  "malparits rohadek szarhazi machorra huren fickten fittene "
                  "fissen horkarlen titoles zsidozik"),
-            (("en",), "Eyeties frogeater cockteasers"),
+            (("en",), "Eyeties frogeater cockteasers woofters shvartze bare-assed "
+                      "whack_off"),
         ]
         for langs, words in cases:
             for w in words.split():
@@ -260,7 +261,7 @@ class RealData(unittest.TestCase):
             (("nl",), "godvergeten stationsletter versleten bofkont"),
             (EU, "enculpar enculturacio branlant branlante chierici sludder "
                  "kludder erkesludder thomsen javelliser caralluma putzen "
-                 "ficktjuv kussen fitter"),
+                 "ficktjuv kussen fitter dinge"),
             (("ro",), "impoponare coincide coiot"),
             (("pt",), "circuntornar gozo tesoura"),
         ]
