@@ -232,7 +232,8 @@ class RealData(unittest.TestCase):
             (("en",), "shitten goddamnedest pooftahs tight-arsed gangbangs"),
             (("nl",), "roetmop sodemieteren klotefilm tieten bruinwerker "
                       "hockeysletten kontgat gegangbangd hoerachtige kloothommels"),
-            (("ro",), "coiului poponete cioroiul fatalaule lindicul necacat"),
+            (("ro",), "coiului poponete cioroiul fatalaule lindicul necacat cacase "
+                      "cacand rahatul"),
             (("pt",), "tesao gozadas rameira cus"),
             (EU, "enculaient couillonne emmerdait branlerait chieront nichons "
                  "negrillon mohrenkopf zigeunerleben kneppet homseklubb "
