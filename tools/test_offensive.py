@@ -239,7 +239,7 @@ class RealData(unittest.TestCase):
                  "negrillon mohrenkopf zigeunerleben kneppet homseklubb "
                  "dritsekken sopelimen efterbliven runkar xarnegos gavatxos "
                  "malparits rohadek szarhazi machorra huren fickten fittene "
-                 "fissen horkarlen titoles zsidozik"),
+                 "fissen horkarlen titoles zsidozik australnegere bladnegeren"),
             (("en",), "Eyeties frogeater cockteasers woofters shvartze bare-assed "
                       "whack_off"),
         ]
