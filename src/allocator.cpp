@@ -13,18 +13,16 @@ Allocator& allocator = gpa;
 namespace {
 constexpr std::size_t largeBlock = GeneralPurposeAllocator::largeBlock;
 
-// A large block's mapping: whole huge pages, so the kernel can back all of it
-// with huge pages; a tail on small pages costs a fault for every 4 KiB of it.
-// Zero when no mapping can be that long.
-std::size_t mappedLength(std::size_t length) noexcept {
-    if (length > SIZE_MAX - (largeBlock - 1)) return 0;
-    return (length + largeBlock - 1) & ~(largeBlock - 1);
+// `length` rounded up to a multiple of `unit`, a power of two; zero when the
+// result would not fit in a size.
+std::size_t roundUp(std::size_t length, std::size_t unit) noexcept {
+    if (length > SIZE_MAX - (unit - 1)) return 0;
+    return (length + unit - 1) & ~(unit - 1);
 }
 
-std::size_t roundToPages(std::size_t length) noexcept {
-    const std::size_t mask = platform::pageSize() - 1;
-    return addLengths(length, mask) & ~mask;
-}
+// A large block's mapping: whole huge pages, so the kernel can back all of it
+// with huge pages; a tail on small pages costs a fault for every 4 KiB of it.
+std::size_t mappedLength(std::size_t length) noexcept { return roundUp(length, largeBlock); }
 }  // namespace
 
 std::byte* GeneralPurposeAllocator::acquire(std::size_t length) noexcept {
@@ -35,7 +33,7 @@ std::byte* GeneralPurposeAllocator::acquire(std::size_t length) noexcept {
     std::byte* start = platform::mapAligned(mapped, largeBlock);
     // Whoever takes a large block fills it: have its pages now, in one call.
     // Only the pages the block uses, in case they are small ones.
-    if (start != nullptr) platform::populateForWrite(start, roundToPages(length));
+    if (start != nullptr) platform::populateForWrite(start, roundUp(length, platform::pageSize()));
     return start;
 }
 
