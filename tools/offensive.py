@@ -25,16 +25,16 @@ import os
 import re
 import unicodedata
 
+from wordlist import text
+
 # Every block is read by English speakers too, so English terms apply
 # everywhere; a whole entry equal to a packaged term of any language goes
 # as well.
 EVERYWHERE = "en"
 
-# Letters that Unicode decomposition does not reduce to ASCII.
-SPECIAL_FOLD = {
-    "ß": "ss", "æ": "ae", "ø": "o", "œ": "oe", "ð": "d", "þ": "th",
-    "ł": "l", "đ": "d", "ı": "i", "ŀ": "l", "ĳ": "ij", "ə": "e",
-}
+# The composer's table of letters that decomposition does not reduce to
+# ASCII, and schwa, which terms may spell where entries never hold it.
+SPECIAL_FOLD = {**text.SPECIAL_FOLD, "ə": "e"}
 SEPARATORS = "-'. /!?\"\t"
 _SEP_TABLE = str.maketrans({c: "_" for c in SEPARATORS})
 _fold_cache = {}
