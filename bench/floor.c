@@ -1,13 +1,18 @@
 /* The best floor a run is held against: copy the built-in list into a
  * 2 MiB-aligned block of whole huge pages, advised for huge pages and
  * populated for writing before the copy, print 25 fixed lines in one write,
- * unmap. Linux only. */
+ * unmap. Built with TOLVEK_FLOOR_POPULATE_READ, it first populates the
+ * list's own pages for reading: the best copy with ordinary memory access.
+ * Linux only. */
 #define _GNU_SOURCE
 #include <stdint.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -19,6 +24,14 @@ extern const char tolvek_wordlist_bytes[TOLVEK_WORDLIST_SIZE];
 #define HUGE_PAGE ((size_t)2 << 20)
 
 int main(void) {
+#ifdef TOLVEK_FLOOR_POPULATE_READ
+    {
+        const uintptr_t mask = (uintptr_t)sysconf(_SC_PAGESIZE) - 1;
+        const uintptr_t first = (uintptr_t)tolvek_wordlist_bytes & ~mask;
+        const uintptr_t end = ((uintptr_t)tolvek_wordlist_bytes + TOLVEK_WORDLIST_SIZE + mask) & ~mask;
+        madvise((void *)first, end - first, MADV_POPULATE_READ);
+    }
+#endif
     const size_t length = (TOLVEK_WORDLIST_SIZE + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
     /* Map one huge page more than needed and trim it to a 2 MiB boundary. */
     const size_t span = length + HUGE_PAGE;

@@ -46,11 +46,6 @@ void GeneralPurposeAllocator::release(std::byte* start, std::size_t length) noex
     platform::unmap(start, mappedLength(length));
 }
 
-std::byte* format_detail::printLongText(std::byte* at, std::string_view text) noexcept {
-    platform::copyWithin(at, text.data(), text.size());
-    return at + text.size();
-}
-
 Result<Block> acquireBlock(Allocator& alloc, std::size_t length) noexcept {
     if (length == 0) return Block{};
     std::byte* start = alloc.acquire(length);

@@ -83,14 +83,9 @@ private:
 [[nodiscard]] Result<Block> acquireBlock(Allocator& alloc, std::size_t length) noexcept;
 
 namespace format_detail {
-// A text as long as a large block is copied by the platform's copy, which
-// spares the first touch of each of its pages.
-std::byte* printLongText(std::byte* at, std::string_view text) noexcept;
-
 inline std::size_t partLength(std::string_view text) noexcept { return text.size(); }
 inline std::size_t partLength(char) noexcept { return 1; }
 inline std::byte* printPart(std::byte* at, std::string_view text) noexcept {
-    if (text.size() >= GeneralPurposeAllocator::largeBlock) return printLongText(at, text);
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }

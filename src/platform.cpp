@@ -5,12 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
-#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/uio.h>
-#endif
 
 #include "failure.hpp"
 
@@ -101,18 +97,6 @@ void prefetchForRead([[maybe_unused]] const void* start, [[maybe_unused]] std::s
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + length + mask) & ~mask;
     (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_READ);
 #endif
-}
-
-void copyWithin(std::byte* to, const void* from, std::size_t length) noexcept {
-    std::size_t done = 0;
-#if defined(__linux__)
-    // Refused by a sandbox (EPERM, ENOSYS) or cut short, memcpy does the rest.
-    iovec local{to, length};
-    iovec remote{const_cast<void*>(from), length};
-    const ssize_t copied = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
-    if (copied > 0) done = static_cast<std::size_t>(copied);
-#endif
-    if (done < length) std::memcpy(to + done, static_cast<const char*>(from) + done, length - done);
 }
 
 }  // namespace tolvek::platform

@@ -52,12 +52,5 @@ void populateForWrite(std::byte* start, std::size_t length) noexcept;
 // The pages that hold the bytes, mapped for reading; any start and length.
 void prefetchForRead(const void* start, std::size_t length) noexcept;
 
-// Copies `length` bytes within this process. Where the platform can, the
-// kernel copies them, reading and writing the pages through its own mapping
-// of memory: on a virtual machine the program's first touch of each page can
-// cost more than the copy itself. Otherwise, and for whatever the kernel did
-// not copy, memcpy. The ranges do not overlap.
-void copyWithin(std::byte* to, const void* from, std::size_t length) noexcept;
-
 }  // namespace platform
 }  // namespace tolvek

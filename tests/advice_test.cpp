@@ -1,6 +1,5 @@
-// Large blocks and the working copy with the kernel's help taken and refused:
-// page advice and the kernel's copy. madvise, process_vm_readv, mmap and
-// munmap are interposed for this test program: every call goes on to the
+// Large blocks and the working copy with the page advice taken and refused.
+// madvise, mmap and munmap are interposed for this test program: every call goes on to the
 // kernel, except what a test refuses, and calls are recorded while a test
 // watches.
 #include <cerrno>
@@ -9,7 +8,6 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,12 +33,6 @@ struct Range {
 struct Record {
     bool watching = false;
     int refuseWith = 0;
-    // The kernel's copy: refused with this error, or cut to this many bytes.
-    int refuseCopyWith = 0;
-    std::size_t copyAtMost = SIZE_MAX;
-    int copyCalls = 0;
-    long copied = 0;
-    int copyError = 0;
     Advice advice[16];
     int adviceCount = 0;
     Range mapped[16];
@@ -64,26 +56,6 @@ extern "C" int madvise(void* start, std::size_t length, int advice) noexcept {
     }
     errno = error;
     return error == 0 ? 0 : -1;
-}
-
-extern "C" ssize_t process_vm_readv(pid_t pid, const iovec* local, unsigned long localCount, const iovec* remote,
-                                    unsigned long remoteCount, unsigned long flags) noexcept {
-    long result = -1;
-    if (record.watching && record.refuseCopyWith != 0) {
-        errno = record.refuseCopyWith;
-    } else if (record.watching && localCount == 1 && remoteCount == 1 && local->iov_len > record.copyAtMost) {
-        const iovec shortLocal{local->iov_base, record.copyAtMost};
-        const iovec shortRemote{remote->iov_base, record.copyAtMost};
-        result = ::syscall(SYS_process_vm_readv, pid, &shortLocal, 1, &shortRemote, 1, flags);
-    } else {
-        result = ::syscall(SYS_process_vm_readv, pid, local, localCount, remote, remoteCount, flags);
-    }
-    if (record.watching) {
-        ++record.copyCalls;
-        record.copied = result;
-        record.copyError = result < 0 ? errno : 0;
-    }
-    return result;
 }
 
 extern "C" void* mmap(void* start, std::size_t length, int protection, int flags, int fd, off_t offset) noexcept {
@@ -114,11 +86,9 @@ std::size_t roundUp(std::size_t length, std::size_t unit) { return (length + uni
 // `refuseWith` when that is not 0.
 class Watch {
 public:
-    explicit Watch(int refuseWith = 0, int refuseCopyWith = 0, std::size_t copyAtMost = SIZE_MAX) {
+    explicit Watch(int refuseWith = 0) {
         record = {};
         record.refuseWith = refuseWith;
-        record.refuseCopyWith = refuseCopyWith;
-        record.copyAtMost = copyAtMost;
         record.watching = true;
     }
     ~Watch() { record.watching = false; }
@@ -270,51 +240,6 @@ TEST(WorkingCopyAdvice, ListPagesAreAskedForInWholePages) {
         EXPECT_EQ(read->error, 0) << "the kernel refused the range";
     }
     ::munmap(pages, 2 * smallPage);
-}
-
-TEST(WorkingCopyKernelCopy, TakesTheWholeListInOneCall) {
-    const std::string_view list = builtinWordList();
-    bool same = false;
-    {
-        const Watch watch;
-        const auto copy = makeWorkingCopy(gpa, list);
-        ASSERT_TRUE(copy.has_value());
-        same = copy->text() == list;
-    }
-    EXPECT_TRUE(same);
-    EXPECT_EQ(record.copyCalls, 1);
-    if (record.copyError == ENOSYS || record.copyError == EPERM) GTEST_SKIP() << "the kernel copy is refused here";
-    EXPECT_EQ(record.copied, static_cast<long>(list.size())) << "the kernel copied only part, or nothing";
-}
-
-// Refused as a sandbox refuses it, or cut short: memcpy does the rest, and the
-// advice and the release are as ever.
-TEST(WorkingCopyKernelCopy, RefusedOrShortCopyStillCopiesEveryByte) {
-    struct Case {
-        int refuseWith;
-        int refuseCopyWith;
-        std::size_t copyAtMost;
-    };
-    const Case cases[] = {
-        {0, EPERM, SIZE_MAX},    {0, ENOSYS, SIZE_MAX}, {0, 0, 1},
-        {0, 0, hugePage + 4097}, {EINVAL, ENOSYS, SIZE_MAX},
-    };
-    const std::string_view list = builtinWordList();
-    for (const Case& c : cases) {
-        bool same = false;
-        {
-            const Watch watch(c.refuseWith, c.refuseCopyWith, c.copyAtMost);
-            const auto copy = makeWorkingCopy(gpa, list);
-            ASSERT_TRUE(copy.has_value());
-            same = copy->text() == list;
-        }
-        EXPECT_TRUE(same) << c.refuseCopyWith << " " << c.copyAtMost;
-        ASSERT_EQ(record.copyCalls, 1) << "the refused or short path was not taken";
-        if (c.copyAtMost != SIZE_MAX) {
-            EXPECT_EQ(record.copied, static_cast<long>(c.copyAtMost));
-        }
-        expectUnmappedExactlyWhatWasMapped();
-    }
 }
 
 }  // namespace
