@@ -37,15 +37,19 @@ private:
     std::vector<std::size_t> released_;
 };
 
-// Hands out fixed seed bytes and counts how often it was asked.
+// Hands out fixed seed bytes, or none when refusing, and counts how often
+// it was asked.
 class FixedSeed final : public SeedSource {
 public:
     explicit FixedSeed(std::array<unsigned char, 8> bytes = {}) : bytes_(bytes) {}
-    void fill(std::span<unsigned char, 8> out) noexcept override {
+    bool fill(std::span<unsigned char, 8> out) noexcept override {
         ++calls;
+        if (refusing) return false;
         std::copy(bytes_.begin(), bytes_.end(), out.begin());
+        return true;
     }
     int calls = 0;
+    bool refusing = false;
 
 private:
     std::array<unsigned char, 8> bytes_;
