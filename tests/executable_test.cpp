@@ -9,7 +9,6 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <regex>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -466,8 +465,8 @@ TEST(Executable, NoRandomnessAnywhereIsAReportedFailure) {
         ASSERT_EQ(done.err.substr(0, report.size()), report) << row.device << ":\n" << done.err;
         const auto trace = splitLines(done.err.substr(report.size()));
         ASSERT_EQ(trace.size(), 2u) << done.err;
-        EXPECT_TRUE(std::regex_match(trace[0], std::regex(R"(  at src/run\.cpp:\d+ in tolvek::run)"))) << trace[0];
-        EXPECT_TRUE(std::regex_match(trace[1], std::regex(R"(  at src/run\.cpp:\d+ in tolvek::main)"))) << trace[1];
+        EXPECT_TRUE(testing::isTracePlace(trace[0], "src/run.cpp", "tolvek::run")) << trace[0];
+        EXPECT_TRUE(testing::isTracePlace(trace[1], "src/run.cpp", "tolvek::main")) << trace[1];
     }
     ::unlink(path);
 }
@@ -541,18 +540,16 @@ TEST(Executable, OutOfMemoryTraceNamesEveryPlace) {
     ASSERT_TRUE(done.exited) << "killed by signal " << done.signal;
     EXPECT_EQ(done.status, 1);
     EXPECT_EQ(done.out, "");
-    const std::vector<std::string> expected = {
-        R"(error: OutOfMemory)",
-        R"(  at src/allocator\.cpp:\d+ in tolvek::acquireBlock)",
-        R"(  at src/allocator\.hpp:\d+ in tolvek::allocPrint)",
-        R"(  at src/wordlist\.cpp:\d+ in tolvek::makeWorkingCopy)",
-        R"(  at src/run\.cpp:\d+ in tolvek::run)",
-        R"(  at src/run\.cpp:\d+ in tolvek::main)",
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {"src/allocator.cpp", "tolvek::acquireBlock"},     {"src/allocator.hpp", "tolvek::allocPrint"},
+        {"src/wordlist.cpp", "tolvek::makeWorkingCopy"}, {"src/run.cpp", "tolvek::run"},
+        {"src/run.cpp", "tolvek::main"},
     };
     const auto lines = splitLines(done.err);
-    ASSERT_EQ(lines.size(), expected.size()) << done.err;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i];
+    ASSERT_EQ(lines.size(), 1 + places.size()) << done.err;
+    EXPECT_EQ(lines[0], "error: OutOfMemory");
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_TRUE(testing::isTracePlace(lines[i + 1], places[i].first, places[i].second)) << lines[i + 1];
     }
 }
 

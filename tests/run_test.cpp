@@ -1,6 +1,5 @@
 #include "run.hpp"
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -190,8 +189,9 @@ TEST(Run, FailureTraceHasEveryPlaceItPassed) {
         ASSERT_EQ(lines.size(), row.places.size()) << captured.contents();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::size_t in = row.places[i].find(" in ");
-            const std::regex line("  at src/" + row.places[i].substr(0, in) + ":[0-9]+" + row.places[i].substr(in));
-            EXPECT_TRUE(std::regex_match(lines[i], line)) << lines[i];
+            EXPECT_TRUE(testing::isTracePlace(lines[i], "src/" + row.places[i].substr(0, in),
+                                              row.places[i].substr(in + 4)))
+                << lines[i];
         }
     }
 }

@@ -103,6 +103,10 @@ std::string readFile(const std::string& path);
 // A file of tests/fixtures.
 std::string readFixture(const std::string& name);
 
+// Whether `line` is the trace line "  at FILE:LINE in FUNCTION" for some
+// line number.
+bool isTracePlace(std::string_view line, std::string_view file, std::string_view function);
+
 // The lines of a text, each without its line feed; the text must end with one.
 std::vector<std::string> splitLines(std::string_view text);
 
