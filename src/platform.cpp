@@ -9,9 +9,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #if defined(__linux__)
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #endif
 
@@ -25,6 +22,13 @@
 #if !defined(MADV_POPULATE_WRITE)
 #define MADV_POPULATE_WRITE 23
 #endif
+#endif
+
+// System randomness on Linux.
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #endif
 
 namespace tolvek::platform {
