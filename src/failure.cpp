@@ -32,8 +32,17 @@ private:
     std::size_t used_ = 0;
 };
 
+// "FILE:LINE in NAME", NAME qualified and without anonymous namespaces:
+// what a reader looks for is the function, and the file is named already.
 void putPlace(LineBuffer& line, const std::source_location& place) noexcept {
-    line.put(place.file_name()).put(":").putNumber(place.line()).put(" in ").put(place.function_name());
+    static constexpr std::string_view anonymous = "{anonymous}::";
+    line.put(place.file_name()).put(":").putNumber(place.line()).put(" in ");
+    std::string_view name = qualifiedName(place.function_name());
+    for (std::size_t at = name.find(anonymous); at != std::string_view::npos; at = name.find(anonymous)) {
+        line.put({name.data(), at});
+        name.remove_prefix(at + anonymous.size());
+    }
+    line.put(name);
 }
 }  // namespace
 

@@ -28,11 +28,51 @@ enum class Failure : std::uint8_t {
     NotOpenForWriting,      // EBADF: standard output closed
     ProcessNotFound,        // ENOENT
     WouldBlock,             // EAGAIN on a non-blocking descriptor
-    Unexpected,             // any other errno, or a write that takes nothing
+    Unexpected,             // any other errno, a write that takes nothing, or no system randomness
 };
 
 // The name exactly as reported after "error: ".
 [[nodiscard]] std::string_view failureName(Failure failure) noexcept;
+
+// The qualified name in a function signature as the compiler spells it
+// (std::source_location::function_name): no return type, "static" or
+// "virtual", parameters, qualifiers or " [with ...]" template arguments.
+// A view into `signature`: it needs no memory, so a trace can show it after
+// OutOfMemory. Anonymous namespaces are still in it; the trace leaves them out.
+[[nodiscard]] constexpr std::string_view qualifiedName(std::string_view signature) noexcept {
+    if (const std::size_t with = signature.find(" [with "); with != std::string_view::npos) {
+        signature.remove_suffix(signature.size() - with);
+    }
+    // The parameter list: the last ')' and the '(' that opens it.
+    std::size_t end = signature.size();
+    if (const std::size_t close = signature.rfind(')'); close != std::string_view::npos) {
+        std::size_t depth = 0;
+        for (std::size_t i = close + 1; i-- > 0;) {
+            if (signature[i] == ')') ++depth;
+            if (signature[i] == '(' && --depth == 0) {
+                end = i;
+                break;
+            }
+        }
+    }
+    // The name is what follows the last space outside template arguments;
+    // an operator's own characters are not brackets. No substr: it may throw.
+    std::string_view head = signature;
+    head.remove_suffix(signature.size() - end);
+    std::size_t scanFrom = head.size();
+    if (const std::size_t op = head.rfind("operator"); op != std::string_view::npos) scanFrom = op;
+    std::size_t depth = 0;
+    for (std::size_t i = scanFrom; i-- > 0;) {
+        const char c = head[i];
+        if (c == '>' || c == ')') ++depth;
+        if ((c == '<' || c == '(') && depth > 0) --depth;
+        if (c == ' ' && depth == 0) {
+            head.remove_prefix(i + 1);
+            return head;
+        }
+    }
+    return head;
+}
 
 // The path of one failure: the place it arose first, then every place that
 // passed it on. Only the first `capacity` places are kept; all are counted.

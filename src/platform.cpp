@@ -20,6 +20,13 @@
 #endif
 #endif
 
+// System randomness on Linux.
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#endif
+
 namespace tolvek::platform {
 
 int writeAll(int fd, std::string_view bytes) noexcept {
@@ -36,7 +43,68 @@ int writeAll(int fd, std::string_view bytes) noexcept {
     return 0;
 }
 
-void fillRandom(std::span<unsigned char, 8> bytes) noexcept { ::arc4random_buf(bytes.data(), bytes.size()); }
+#if defined(__linux__)
+namespace {
+// A filter that answers EINTR every time would keep the call going for ever;
+// after this many in a row it counts as refused.
+constexpr int interruptionsTolerated = 64;
+
+// getrandom, repeated after a signal and for what a short read left; false
+// when the kernel lacks the call (ENOSYS) or a sandbox refuses it.
+bool fillFromGetrandom(std::span<unsigned char> bytes) noexcept {
+    int interruptions = 0;
+    while (!bytes.empty()) {
+        const ssize_t got = ::getrandom(bytes.data(), bytes.size(), 0);
+        if (got < 0) {
+            if (errno == EINTR && ++interruptions < interruptionsTolerated) continue;
+            return false;
+        }
+        if (got == 0) return false;
+        interruptions = 0;
+        bytes = bytes.subspan(static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+// The device that older kernels and sandboxes without getrandom still offer.
+// A file or link put in its place is no source of randomness: only a
+// character device is read.
+bool fillFromDevice(std::span<unsigned char> bytes) noexcept {
+    int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    for (int i = 1; fd < 0 && errno == EINTR && i < interruptionsTolerated; ++i) {
+        fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return false;
+    struct stat status {};
+    bool filled = ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
+    int interruptions = 0;
+    while (filled && !bytes.empty()) {
+        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+        if (got < 0 && errno == EINTR && ++interruptions < interruptionsTolerated) continue;
+        if (got <= 0) {
+            filled = false;
+            break;
+        }
+        interruptions = 0;
+        bytes = bytes.subspan(static_cast<std::size_t>(got));
+    }
+    // Only read from: a failed close loses nothing.
+    (void)::close(fd);
+    return filled;
+}
+}  // namespace
+
+// The C library's arc4random_buf aborts the process when getrandom is
+// refused, and hangs on EINTR: the calls are made here instead.
+bool fillRandom(std::span<unsigned char, 8> bytes) noexcept {
+    return fillFromGetrandom(bytes) || fillFromDevice(bytes);
+}
+#else
+bool fillRandom(std::span<unsigned char, 8> bytes) noexcept {
+    ::arc4random_buf(bytes.data(), bytes.size());
+    return true;
+}
+#endif
 
 namespace {
 extern "C" void ignoreSignal(int) {}
@@ -48,7 +116,9 @@ void installWriteSignalHandlers() noexcept {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     require(::sigaction(SIGPIPE, &action, nullptr) == 0, "sigaction for SIGPIPE failed");
-    require(::sigaction(SIGXFSZ, &action, nullptr) == 0, "sigaction for SIGXFSZ failed");
+    // Not needed for a correct run: refused, the default action stays, and a
+    // write past the file-size limit ends the process by the signal.
+    (void)::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 // stdio's stream lock is process-wide and re-entrant; nothing here writes

@@ -17,12 +17,14 @@ inline constexpr int stderrFd = 2;
 // EINTR; an empty text makes no call. Gives 0, or the errno that stopped it.
 [[nodiscard]] int writeAll(int fd, std::string_view bytes) noexcept;
 
-// Eight bytes of system randomness; cannot fail.
-void fillRandom(std::span<unsigned char, 8> bytes) noexcept;
+// Eight bytes of system randomness; false when none can be had. On Linux
+// from getrandom, or from /dev/urandom where getrandom is missing or refused.
+[[nodiscard]] bool fillRandom(std::span<unsigned char, 8> bytes) noexcept;
 
 // Handlers that do nothing for SIGPIPE and SIGXFSZ, so a write to a pipe
 // without a reader fails with EPIPE, and a write past the file-size limit
-// with EFBIG, instead of killing the process.
+// with EFBIG, instead of killing the process. SIGPIPE's must be had; where
+// SIGXFSZ's is refused, its default action stays.
 void installWriteSignalHandlers() noexcept;
 
 // The process-wide, re-entrant standard-error lock.

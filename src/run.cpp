@@ -38,7 +38,7 @@ Result<ArgumentCopy> copyArguments(Allocator& alloc, std::span<char* const> argv
 
 class SystemRandom final : public SeedSource {
 public:
-    void fill(std::span<unsigned char, 8> bytes) noexcept override { platform::fillRandom(bytes); }
+    bool fill(std::span<unsigned char, 8> bytes) noexcept override { return platform::fillRandom(bytes); }
 };
 
 Failure failureOfWrite(int error) noexcept {
@@ -88,7 +88,8 @@ Result<void> run(const RunEnv& env) noexcept {
     }
 
     std::array<unsigned char, 8> seed;
-    env.seed.fill(seed);
+    // No randomness is a system error without a name of its own.
+    if (!env.seed.fill(seed)) return fail(Failure::Unexpected);
     AttemptState state{.generator = Xoshiro256pp(seedFromBytes(seed))};
 
     const AttemptSetup setup{

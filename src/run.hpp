@@ -13,10 +13,10 @@ namespace tolvek {
 inline constexpr std::uint64_t lineLimit = 25;
 inline constexpr std::uint64_t attemptLimit = 998;
 
-// Where a run's seed bytes come from.
+// Where a run's seed bytes come from; false when no randomness can be had.
 class SeedSource {
 public:
-    virtual void fill(std::span<unsigned char, 8> bytes) noexcept = 0;
+    [[nodiscard]] virtual bool fill(std::span<unsigned char, 8> bytes) noexcept = 0;
 
 protected:
     SeedSource() = default;

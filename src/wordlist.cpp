@@ -10,7 +10,8 @@ Result<Block> makeWorkingCopy(Allocator& alloc, std::string_view list) noexcept 
     platform::prefetchForRead(list.data(), list.size());
     // Picks draw positions 1..N-2 and scan to the next '|'.
     require(list.size() >= 3 && list.front() != '|' && list.back() == '|', "word list is not in its form");
-    return allocPrint(alloc, list);
+    Block copy = TRY(allocPrint(alloc, list));
+    return copy;
 }
 
 }  // namespace tolvek

@@ -3,9 +3,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +43,8 @@ struct Launch {
     std::string outFile;                // for Stream::file: a regular file, truncated
     std::string errFile;
     rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
+    rlim_t addressSpaceLimit = RLIM_INFINITY;  // RLIMIT_AS of the child
+    int refuseGetrandom = 0;            // errno a seccomp filter answers getrandom with
 };
 
 struct Finished {
@@ -68,6 +77,35 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra)
     }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
+}
+
+#if defined(__x86_64__)
+constexpr std::uint32_t nativeArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t nativeArch = AUDIT_ARCH_AARCH64;
+#else
+#error "no seccomp architecture for this machine"
+#endif
+
+constexpr sock_filter statement(std::uint32_t code, std::uint32_t k) {
+    return {static_cast<std::uint16_t>(code), 0, 0, k};
+}
+constexpr sock_filter jumpIfEqual(std::uint32_t k, std::uint8_t ifEqual, std::uint8_t otherwise) {
+    return {BPF_JMP | BPF_JEQ | BPF_K, ifEqual, otherwise, k};
+}
+
+// A seccomp filter that answers getrandom with `error` and lets every other
+// call through, as a sandbox that refuses the call does.
+std::array<sock_filter, 7> getrandomRefusal(int error) {
+    return {
+        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        jumpIfEqual(nativeArch, 1, 0),
+        statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        jumpIfEqual(SYS_getrandom, 0, 1),
+        statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)),
+        statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
 }
 
 // Child side: point `target` at what `how` asks for.
@@ -108,12 +146,21 @@ Finished launch(const Launch& how) {
     for (auto& e : envStorage) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    auto filter = getrandomRefusal(how.refuseGetrandom);
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+
     const pid_t child = ::fork();
     if (child == 0) {
         arrange(1, how.out, outPipe[1], deadPipe[1], how.outFile);
         arrange(2, how.sharedBrokenPipe ? Stream::brokenPipe : how.err, errPipe[1], deadPipe[1], how.errFile);
         const rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        const rlimit space{how.addressSpaceLimit, how.addressSpaceLimit};
+        if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(126);
+        if (how.refuseGetrandom != 0 && (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                                         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)) {
+            ::_exit(125);
+        }
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], deadPipe[1]}) {
             if (fd > 2) ::close(fd);
         }
@@ -380,6 +427,130 @@ TEST(Executable, FailedFirstPrintLeavesTheSecondWhole) {
     ASSERT_TRUE(done.exited);
     EXPECT_EQ(done.status, 0);
     EXPECT_EQ(done.err, usage.substr(0, firstPiece) + usage.substr(secondPrint));
+}
+
+// The C library's arc4random_buf aborts when getrandom is refused and hangs
+// on EINTR. A refused getrandom falls back to /dev/urandom, without a word.
+TEST(Executable, RefusedGetrandomFallsBackToTheDevice) {
+    for (const int error : {EPERM, EAGAIN, EFAULT, ENOSYS, EINTR}) {
+        const auto done = launch({.refuseGetrandom = error});
+        ASSERT_TRUE(done.exited) << "errno " << error << ": killed by signal " << done.signal;
+        EXPECT_EQ(done.status, 0) << "errno " << error;
+        EXPECT_EQ(done.err, "") << "errno " << error;
+        expectDefaultLines(done.out);
+    }
+}
+
+// Neither getrandom nor the device: a reported failure at the seeding,
+// before anything reaches standard output. A regular file in the device's
+// place is no source either.
+TEST(Executable, NoRandomnessAnywhereIsAReportedFailure) {
+    char path[] = "/tmp/tolvek-not-a-device-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "01234567", 8), 8);
+    ::close(fd);
+    struct Row {
+        int getrandomError;
+        std::string device;
+    };
+    for (const Row& row : {Row{EPERM, "SHIM_URANDOM_ERRNO=" + std::to_string(EACCES)},
+                           Row{EINTR, "SHIM_URANDOM_ERRNO=" + std::to_string(ENOENT)},
+                           Row{ENOSYS, std::string("SHIM_URANDOM_PATH=") + path}}) {
+        const auto done = launch({.env = {row.device}, .refuseGetrandom = row.getrandomError});
+        ASSERT_TRUE(done.exited) << row.device << ": killed by signal " << done.signal;
+        EXPECT_EQ(done.status, 1) << row.device;
+        EXPECT_EQ(done.out, "") << row.device;
+        const std::string report = "error: Unexpected\n";
+        ASSERT_EQ(done.err.substr(0, report.size()), report) << row.device << ":\n" << done.err;
+        const auto trace = splitLines(done.err.substr(report.size()));
+        ASSERT_EQ(trace.size(), 2u) << done.err;
+        EXPECT_TRUE(testing::isTracePlace(trace[0], "src/run.cpp", "tolvek::run")) << trace[0];
+        EXPECT_TRUE(testing::isTracePlace(trace[1], "src/run.cpp", "tolvek::main")) << trace[1];
+    }
+    ::unlink(path);
+}
+
+// getrandom interrupted before it gives anything, and giving fewer bytes than
+// asked: repeated until the seed is whole, the same bytes as in one call.
+TEST(Executable, InterruptedAndShortGetrandomStillGivesTheSeed) {
+    const std::vector<std::string> args = {"30", "20"};
+    const auto seam = testing::runThroughSeam(args, builtinWordList(), {0xa1, 0xb2, 0xc3, 0xd4, 0xe5, 0xf6, 7, 8});
+    ASSERT_TRUE(seam.outcome.has_value());
+    for (const std::vector<std::string>& bend :
+         {std::vector<std::string>{"SHIM_GETRANDOM_EINTR=5"}, std::vector<std::string>{"SHIM_GETRANDOM_CHUNK=3"},
+          std::vector<std::string>{"SHIM_GETRANDOM_EINTR=2", "SHIM_GETRANDOM_CHUNK=1"}}) {
+        auto env = bend;
+        env.push_back("SHIM_SEED=a1b2c3d4e5f60708");
+        // The device, if it were read instead, would give other lines.
+        env.push_back("SHIM_URANDOM_ERRNO=" + std::to_string(EACCES));
+        const auto done = launch({.args = args, .env = env});
+        ASSERT_TRUE(done.exited) << bend[0];
+        EXPECT_EQ(done.status, 0) << bend[0] << ": " << done.err;
+        EXPECT_EQ(done.out, seam.output) << bend[0];
+    }
+}
+
+// The SIGXFSZ handler is a mend of ours: refused, the run goes on with the
+// signal's default action. SIGPIPE's handler is needed for a correct report,
+// and a refusal there is a broken invariant.
+TEST(Executable, RefusedSignalHandlers) {
+    char dir[] = "/tmp/tolvek-sigaction-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string out = std::string(dir) + "/out";
+    const std::string refuseFileSize = "SHIM_SIGACTION_REFUSE=" + std::to_string(SIGXFSZ);
+
+    const auto plain = launch({.env = {refuseFileSize}});
+    ASSERT_TRUE(plain.exited) << "killed by signal " << plain.signal;
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
+    expectDefaultLines(plain.out);
+
+    const auto limited = launch({.out = Stream::file, .env = {refuseFileSize}, .outFile = out, .fileSizeLimit = 10});
+    EXPECT_FALSE(limited.exited);
+    EXPECT_EQ(limited.signal, SIGXFSZ) << "the default action";
+    EXPECT_EQ(limited.err, "");
+
+    const auto pipe = launch({.env = {"SHIM_SIGACTION_REFUSE=" + std::to_string(SIGPIPE)}});
+    EXPECT_FALSE(pipe.exited);
+    EXPECT_EQ(pipe.signal, SIGABRT);
+    EXPECT_EQ(pipe.out, "");
+    EXPECT_EQ(pipe.err.rfind("panic: sigaction for SIGPIPE failed at src/platform.cpp:", 0), 0u) << pipe.err;
+    ::unlink(out.c_str());
+    ::rmdir(dir);
+}
+
+// A write that takes no byte and reports no error would leave the output cut
+// short without a word; it is a failure without a name of its own.
+TEST(Executable, WriteThatTakesNothingIsUnexpected) {
+    const auto done = launch({.env = {"SHIM_STDOUT_NOTHING=1"}});
+    ASSERT_TRUE(done.exited);
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.out, "");
+    EXPECT_EQ(done.err.substr(0, 18), "error: Unexpected\n") << done.err;
+}
+
+// Too little address space for the working copy: the trace names every
+// place the failure passed, each function by its qualified name alone.
+TEST(Executable, OutOfMemoryTraceNamesEveryPlace) {
+#if defined(TOLVEK_SANITIZED)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
+    const auto done = launch({.addressSpaceLimit = rlim_t{20} << 20});
+    ASSERT_TRUE(done.exited) << "killed by signal " << done.signal;
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.out, "");
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {"src/allocator.cpp", "tolvek::acquireBlock"},     {"src/allocator.hpp", "tolvek::allocPrint"},
+        {"src/wordlist.cpp", "tolvek::makeWorkingCopy"}, {"src/run.cpp", "tolvek::run"},
+        {"src/run.cpp", "tolvek::main"},
+    };
+    const auto lines = splitLines(done.err);
+    ASSERT_EQ(lines.size(), 1 + places.size()) << done.err;
+    EXPECT_EQ(lines[0], "error: OutOfMemory");
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_TRUE(testing::isTracePlace(lines[i + 1], places[i].first, places[i].second)) << lines[i + 1];
+    }
 }
 
 TEST(Executable, BlockedWriteInterruptedBySignalsDeliversEveryByte) {

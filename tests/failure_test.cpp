@@ -1,7 +1,9 @@
 #include "failure.hpp"
 
 #include <array>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,64 @@ TEST(Failure, TraceKeepsTheFirstThirtyTwoPlacesAndCountsTheRest) {
         EXPECT_EQ(lines[i].rfind(expected, 0), 0u) << "line " << i << ": " << lines[i];
     }
     EXPECT_EQ(lines.back(), "  (8 more places not shown)");
+}
+
+// Functions of every shape the compiler spells differently, each giving the
+// place of its own body.
+struct Shapes {
+    Shapes() : constructed(std::source_location::current()) {}
+    virtual ~Shapes() = default;
+    static Result<std::pair<int, long>> staticMember(std::span<const char*>, int (*)(int)) {
+        place = std::source_location::current();
+        return std::pair<int, long>{};
+    }
+    virtual std::source_location virtualConst() const { return std::source_location::current(); }
+    std::source_location operator()(int) const { return std::source_location::current(); }
+    std::source_location operator>(const Shapes&) const { return std::source_location::current(); }
+    std::source_location constructed;
+    static inline std::source_location place;
+};
+template <class T>
+Result<T> templated(const T&) {
+    return fail(Failure::Unexpected);
+}
+
+}  // namespace
+
+namespace named {
+std::source_location plain() noexcept { return std::source_location::current(); }
+}  // namespace named
+
+namespace {
+
+TEST(Failure, TraceNamesEachFunctionByItsQualifiedNameAlone) {
+    Trace trace;
+    {
+        const TraceBinding binding(trace);
+        (void)templated<int (*)(int)>(nullptr);
+    }
+    (void)Shapes::staticMember({}, nullptr);
+    const Shapes shapes;
+    const std::vector<std::pair<std::source_location, std::string_view>> rows = {
+        {trace.places[0], "tolvek::templated"},
+        {Shapes::place, "tolvek::Shapes::staticMember"},
+        {shapes.virtualConst(), "tolvek::Shapes::virtualConst"},
+        {shapes(1), "tolvek::Shapes::operator()"},
+        {shapes > shapes, "tolvek::Shapes::operator>"},
+        {shapes.constructed, "tolvek::Shapes::Shapes"},
+        {named::plain(), "tolvek::named::plain"},
+    };
+    Trace shown;
+    for (const auto& row : rows) shown.record(row.first);
+    const testing::CapturedStderr captured;
+    writeTrace(shown);
+    const auto lines = testing::splitLines(captured.contents());
+    ASSERT_EQ(lines.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string expected = "  at tests/failure_test.cpp:" + std::to_string(rows[i].first.line()) + " in " +
+                                     std::string(rows[i].second);
+        EXPECT_EQ(lines[i], expected) << rows[i].first.function_name();
+    }
 }
 
 TEST(Failure, EmptyTraceSaysSo) {

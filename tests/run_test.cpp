@@ -81,6 +81,38 @@ TEST(Run, RareLinesStopAtTheAttemptLimit) {
     }
 }
 
+TEST(Run, TheAttemptLimitIs998) {
+    // With this seed the 998th and the 999th attempt are both accepted, the
+    // 997th too: 16 lines mean exactly 998 attempts were made.
+    const auto result = runThroughSeam({"5", "5"}, list, {0x42, 0x08, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(result.outcome.has_value());
+    EXPECT_EQ(splitLines(result.output).size(), 16u);
+}
+
+// Only a first byte from ASCII a to z is raised; the bytes just outside that
+// range, upper case and the lead byte of a UTF-8 letter stay as they are.
+TEST(Run, OnlyAsciiLowerCaseFirstBytesAreRaised) {
+    struct Row {
+        std::string entry;
+        std::string raised;
+    };
+    const std::vector<Row> rows = {
+        {"aa", "Aa"}, {"zz", "Zz"}, {"``", "``"}, {"{{", "{{"}, {"AA", "AA"}, {"ZZ", "ZZ"},
+        {"\xc3\xa9", "\xc3\xa9"}, {"0a", "0a"},
+    };
+    for (const Row& row : rows) {
+        // A list of one entry: every line is that entry twice, the second
+        // word raised on the first line, the first word on the second.
+        const auto result = runThroughSeam({"30", "0"}, row.entry + "|");
+        ASSERT_TRUE(result.outcome.has_value()) << row.entry;
+        const auto lines = splitLines(result.output);
+        ASSERT_GE(lines.size(), 2u) << row.entry;
+        EXPECT_EQ(lines[0].substr(0, row.entry.size() + 1), row.entry + ".") << row.entry;
+        EXPECT_EQ(lines[0].substr(lines[0].size() - row.raised.size() - 1), "." + row.raised) << row.entry;
+        EXPECT_EQ(lines[1].substr(0, row.raised.size() + 1), row.raised + ".") << row.entry;
+    }
+}
+
 TEST(Run, NothingAcceptedWritesNothingAndSucceeds) {
     for (const auto& args : {std::vector<std::string>{"4", "4"}, std::vector<std::string>{"3", "1"}}) {
         const auto result = runThroughSeam(args, list);
@@ -126,6 +158,68 @@ TEST(Run, WorkingCopyFailureComesBeforeHelpAndOverflow) {
         EXPECT_EQ(result.outcome.error(), Failure::OutOfMemory);
         EXPECT_TRUE(result.errorOutput.empty()) << "no usage text";
     }
+}
+
+// Every operation a failure passes on the way out of the run adds its place,
+// named by its qualified name alone. One row for each block the run takes
+// first: the argument copy, the working copy, the first line's append.
+TEST(Run, FailureTraceHasEveryPlaceItPassed) {
+    struct Row {
+        std::size_t failAt;
+        std::vector<std::string> places;  // file and function of each place
+    };
+    const std::vector<Row> rows = {
+        {1, {"allocator.cpp in tolvek::acquireBlock", "run.cpp in tolvek::copyArguments", "run.cpp in tolvek::run"}},
+        {2, {"allocator.cpp in tolvek::acquireBlock", "allocator.hpp in tolvek::allocPrint",
+             "wordlist.cpp in tolvek::makeWorkingCopy", "run.cpp in tolvek::run"}},
+        {3, {"allocator.cpp in tolvek::acquireBlock", "allocator.hpp in tolvek::allocPrint",
+             "output_text.cpp in tolvek::OutputText::appendLine", "attempt.cpp in tolvek::attempt",
+             "run.cpp in tolvek::run"}},
+    };
+    for (const Row& row : rows) {
+        Trace trace;
+        {
+            const TraceBinding binding(trace);
+            const auto result = runThroughSeam({"30", "0"}, list, {}, row.failAt);
+            ASSERT_FALSE(result.outcome.has_value()) << row.failAt;
+        }
+        const testing::CapturedStderr captured;
+        writeTrace(trace);
+        const auto lines = splitLines(captured.contents());
+        ASSERT_EQ(lines.size(), row.places.size()) << captured.contents();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t in = row.places[i].find(" in ");
+            EXPECT_TRUE(testing::isTracePlace(lines[i], "src/" + row.places[i].substr(0, in),
+                                              row.places[i].substr(in + 4)))
+                << lines[i];
+        }
+    }
+}
+
+// No system randomness is a failure of its own at the seeding: nothing is
+// generated or written, and both copies go back.
+TEST(Run, NoRandomnessIsUnexpectedAtTheSeeding) {
+    std::vector<std::string> storage{"tolvek", "30", "0"};
+    std::vector<char*> argv;
+    for (auto& arg : storage) argv.push_back(arg.data());
+    testing::CountingAllocator counting;
+    testing::FixedSeed seed;
+    seed.refusing = true;
+    testing::TempFile out;
+    Trace trace;
+    {
+        const TraceBinding binding(trace);
+        const auto outcome =
+            run({.arguments = argv, .allocator = counting, .wordList = list, .seed = seed, .outputFd = out.fd()});
+        ASSERT_FALSE(outcome.has_value());
+        EXPECT_EQ(outcome.error(), Failure::Unexpected);
+    }
+    EXPECT_EQ(seed.calls, 1);
+    EXPECT_EQ(out.contents(), "");
+    EXPECT_EQ(counting.acquisitions(), 2u) << "argument copy and working copy only";
+    EXPECT_EQ(counting.liveBlocks(), 0u);
+    ASSERT_EQ(trace.count, 1u);
+    EXPECT_EQ(qualifiedName(trace.places[0].function_name()), "tolvek::run");
 }
 
 TEST(Run, HelpPathDrawsNothingAndWritesNoOutput) {

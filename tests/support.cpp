@@ -97,6 +97,16 @@ std::string readFile(const std::string& path) {
 
 std::string readFixture(const std::string& name) { return readFile(std::string(TOLVEK_FIXTURES) + "/" + name); }
 
+bool isTracePlace(std::string_view line, std::string_view file, std::string_view function) {
+    const std::string head = "  at " + std::string(file) + ":";
+    const std::string tail = " in " + std::string(function);
+    if (!line.starts_with(head) || !line.ends_with(tail) || line.size() <= head.size() + tail.size()) return false;
+    for (const char c : line.substr(head.size(), line.size() - head.size() - tail.size())) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     EXPECT_TRUE(text.empty() || text.back() == '\n') << "text does not end with a line feed";

@@ -37,15 +37,19 @@ private:
     std::vector<std::size_t> released_;
 };
 
-// Hands out fixed seed bytes and counts how often it was asked.
+// Hands out fixed seed bytes, or none when refusing, and counts how often
+// it was asked.
 class FixedSeed final : public SeedSource {
 public:
     explicit FixedSeed(std::array<unsigned char, 8> bytes = {}) : bytes_(bytes) {}
-    void fill(std::span<unsigned char, 8> out) noexcept override {
+    bool fill(std::span<unsigned char, 8> out) noexcept override {
         ++calls;
+        if (refusing) return false;
         std::copy(bytes_.begin(), bytes_.end(), out.begin());
+        return true;
     }
     int calls = 0;
+    bool refusing = false;
 
 private:
     std::array<unsigned char, 8> bytes_;
@@ -98,6 +102,10 @@ std::string readFile(const std::string& path);
 
 // A file of tests/fixtures.
 std::string readFixture(const std::string& name);
+
+// Whether `line` is the trace line "  at FILE:LINE in FUNCTION" for some
+// line number.
+bool isTracePlace(std::string_view line, std::string_view file, std::string_view function);
 
 // The lines of a text, each without its line feed; the text must end with one.
 std::vector<std::string> splitLines(std::string_view text);
