@@ -152,7 +152,7 @@ class Cleaning(unittest.TestCase):
                 self.assertEqual(filters.clean_foreign(*args), want)
 
     def test_gcide_headword(self):
-        known = {"Pharisee", "Ma'am", "fo'c's'le"}
+        known = {"Pharisee", "Ma'am", "fo'c's'le", "Cordoba", "tother"}
         cases = [
             ("Caf'e", "cafe"), ("e'er", "e'er"), ("Toison d'Or", "Toison d'Or"),
             ("Pharisee", "Pharisee"), ("Wheat moth", "wheat moth"),
@@ -170,6 +170,8 @@ class Cleaning(unittest.TestCase):
             # An acute E at the start of a word; "'em" is "them".
             ("Tiers 'etat", "tiers etat"), ("'Eclair", "eclair"), ("'Em", "'Em"),
             ("Battery en 'echarpe", "battery en echarpe"),
+            # On another vowel after a first capital, when the word is known.
+            ("C'ordoba", "Cordoba"), ("T'other", "t'other"),
             # Known spellings are kept as they are.
             ("Ma'am", "Ma'am"), ("fo'c's'le", "fo'c's'le"),
             # Lists of synonyms with WordNet's markers glued on.

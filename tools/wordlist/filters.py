@@ -81,6 +81,7 @@ def clean_english(word):
 
 _idiom = re.compile(r"(to|a|an) [a-z]", re.I)
 _acute_e = re.compile(r"(?<=[A-Za-z])'(?=e)(?!er\b)|(?<![A-Za-z'])'(?=[eE])(?![Ee]m\b)")
+_acute_after_initial = re.compile(r"[A-Z]'[aiouy]")
 # A stress mark: "'" after a stressed syllable ("Fres'nel' lan'tern",
 # "Par'a"), unlike an apostrophe: a possessive, "n't", "'ll", "'un", or an
 # elision after one letter ("d'", "o'").
@@ -116,6 +117,10 @@ def gcide_headword(h, known, known_lower=frozenset()):
         h = _acute_e.sub("", h).replace("''", "'")
         if h not in known:
             h = _stress.sub("", h)
+        # The same mark on another vowel after a first capital ("C'ordoba"),
+        # where the plain word is known as written ("T'other" stays).
+        if _acute_after_initial.match(h) and h.replace("'", "", 1) in known:
+            h = h.replace("'", "", 1)
     # GCIDE capitalises every headword; keep a capital only for known names
     # and for headwords with further capitals.
     if (h[:1].isupper() and h not in known
