@@ -495,8 +495,8 @@ def file_header(text, where):
 def npm_packages(path=NPM_LIST):
     """Names of the npm term packages, in their file's order."""
     with open(path) as f:
-        specs = [l.strip() for l in f if l.strip() and not l.startswith("#")]
-    return [spec.rsplit("@", 1)[0] for spec in specs]
+        named = [l.strip() for l in f if l.strip() and not l.startswith("#")]
+    return [n.rsplit("@", 1)[0] for n in named]  # "name@version"
 
 
 def _person(p):
