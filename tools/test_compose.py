@@ -123,6 +123,18 @@ class Cleaning(unittest.TestCase):
             # Possessives glued to the next word, in SCOWL and from unmunch.
             ("snipe'sbill", None), ("dog'sbane", None), ("Bulawayo'sc", None),
             ("bo's'n", "bo's'n"), ("fo'c's'le", "fo'c's'le"), ("dog's-bane", "dog's-bane"),
+            # Plural possessives glued on, and en_ZA's flag glued to a possessive.
+            ("jews'harp", None), ("Pitres'rule", None), ("Zellick'sF", None),
+            ("bos'n", "bos'n"), ("stuns'l", "stuns'l"), ("jews'_harp", "jews'_harp"),
+            # Possessives, whatever the source.
+            ("men's", None), ("New Year's", None), ("Alzheimer's", None),
+            # Mixed-case parts; two-letter unit symbols and capitalised names stay.
+            ("vCeskd", None), ("mmHg", None), ("argumentMaths", None),
+            ("video iPod", None), ("smartSTIK-MD", None), ("pH", "pH"),
+            ("pH scale", "pH_scale"), ("kW-hr", "kW-hr"), ("real McCoy", "real_McCoy"),
+            ("d'Azur", "d'Azur"), ("o'Clock", "o'Clock"),
+            # Stress marks beside the plain word; transliterations stay.
+            ("betra'ying", None), ("Jed'dah", None), ("Qur'an", "Qur'an"),
         ]
         for word, want in cases:
             with self.subTest(word=word):
@@ -140,7 +152,7 @@ class Cleaning(unittest.TestCase):
                 self.assertEqual(filters.clean_foreign(*args), want)
 
     def test_gcide_headword(self):
-        known = {"Pharisee", "Ma'am", "fo'c's'le"}
+        known = {"Pharisee", "Ma'am", "fo'c's'le", "Cordoba", "tother"}
         cases = [
             ("Caf'e", "cafe"), ("e'er", "e'er"), ("Toison d'Or", "Toison d'Or"),
             ("Pharisee", "Pharisee"), ("Wheat moth", "wheat moth"),
@@ -155,6 +167,11 @@ class Cleaning(unittest.TestCase):
             # After an apostrophe the acute mark doubles it.
             ("Coup d''etat", "coup d'etat"), ("Drap d''et'e", "drap d'ete"),
             ("Cong'e d''elire", "conge d'elire"),
+            # An acute E at the start of a word; "'em" is "them".
+            ("Tiers 'etat", "tiers etat"), ("'Eclair", "eclair"), ("'Em", "'Em"),
+            ("Battery en 'echarpe", "battery en echarpe"),
+            # On another vowel after a first capital, when the word is known.
+            ("C'ordoba", "Cordoba"), ("T'other", "t'other"),
             # Known spellings are kept as they are.
             ("Ma'am", "Ma'am"), ("fo'c's'le", "fo'c's'le"),
             # Lists of synonyms with WordNet's markers glued on.
@@ -165,6 +182,26 @@ class Cleaning(unittest.TestCase):
         for head, want in cases:
             with self.subTest(head=head):
                 self.assertEqual(filters.gcide_headword(head, known), want)
+
+    def test_gcide_split_words(self):
+        # A space inside one word, left by the heading's syllable marks.
+        lower = {"analogously", "recoverance", "soso", "so", "capotasto", "capo",
+                 "rock"}
+        cases = [("Analo gously", None), ("Re coverance", None),
+                 ("So so", "so so"), ("Capo tasto", "capo tasto"),
+                 ("Rock salt", "rock salt")]
+        for head, want in cases:
+            with self.subTest(head=head):
+                self.assertEqual(filters.gcide_headword(head, set(), lower), want)
+
+    def test_without_garbled_copies(self):
+        # é read as code page 437 and cut to ASCII is "T", è "F", ä "S".
+        words = ["cérébrale", "cTrTbrale", "Barré", "BarrT", "système", "systFme",
+                 "friedländeri", "friedlSnderi", "AccuTech", "CareTone", "sclTrose",
+                 "ClickX"]
+        self.assertEqual(filters.without_garbled_copies(words),
+                         ["cérébrale", "Barré", "système", "friedländeri", "AccuTech",
+                          "CareTone", "sclTrose", "ClickX"])
 
     def test_phrase_words(self):
         pool = {"Acacia_catechu", "acacia", "well-being", "well", "rock_'n'_roll"}

@@ -3,6 +3,7 @@ fixtures written here; no package needed (except the last class)."""
 
 import base64
 import gzip
+import json
 import os
 import shutil
 import subprocess
@@ -238,6 +239,49 @@ class Notices(unittest.TestCase):
                 self.assertEqual(report.copyright_stanzas(self.TEXT, files), want)
         with self.assertRaises(ValueError):
             report.copyright_stanzas(self.TEXT, "dictionaries/hu_HU/*")
+
+    def test_file_header(self):
+        dic = "3\n    About it\n    \n\n    Copyright (C) A\n\t  more\nword\n  not header\n"
+        aff = ("\ufeff# Affix file\n# Released under LGPL.\nSET UTF-8\n"
+               "# rules\nPFX A\n#   PHONE rules\n#   Copyright B\nPHONE 1\n")
+        cases = [(dic, "indented", "    About it\n    \n\n    Copyright (C) A\n\t  more"),
+                 (aff, "# Affix", "# Affix file\n# Released under LGPL."),
+                 (aff, "#   PHONE", "#   PHONE rules\n#   Copyright B")]
+        for text, where, want in cases:
+            with self.subTest(where=where):
+                self.assertEqual(report.file_header(text, where), want)
+
+    def test_npm_notices(self):
+        # Scoped names keep their "@"; each package gives its package.json
+        # facts and its licence file verbatim, or, with none, the
+        # permission notices of the licences it names.
+        with tempfile.TemporaryDirectory() as d:
+            npm_list = write(os.path.join(d, "npm-packages.txt"),
+                             "# terms\n@scope/terms@1.0.0\nplain@2.0.1\nbare@0.1.0\n")
+            self.assertEqual(report.npm_packages(npm_list), ["@scope/terms", "plain", "bare"])
+            root = os.path.join(d, "node_modules")
+            for name, meta, files in [
+                    ("@scope/terms", {"version": "1.0.0", "license": "MIT",
+                                      "author": {"name": "A. Writer", "email": "a@x"}},
+                     {"LICENSE": "Copyright (c) 2020 A. Writer\n\nPermission is granted.\n"}),
+                    ("plain", {"version": "2.0.1",
+                               "licenses": [{"type": "MIT", "url": "u"}]},
+                     {"license.md": "MIT text\n", "README.md": "not a licence"}),
+                    ("bare", {"version": "0.1.0", "license": "ISC", "author": "someone"}, {})]:
+                os.makedirs(os.path.join(root, name))
+                write(os.path.join(root, name, "package.json"), json.dumps(meta))
+                for fn, text in files.items():
+                    write(os.path.join(root, name, fn), text)
+            got = {n: report.npm_notice(root, n) for n in report.npm_packages(npm_list)}
+        self.assertEqual(got["@scope/terms"],
+                         "package.json: version 1.0.0, licence MIT\nauthor: A. Writer <a@x>"
+                         "\n\nLICENSE:\n\nCopyright (c) 2020 A. Writer\n\nPermission is granted.")
+        self.assertEqual(got["plain"], "package.json: version 2.0.1, licence MIT"
+                                       "\n\nlicense.md:\n\nMIT text")
+        self.assertIn("ISC licence, the permission notice (copyright: someone):\n\n"
+                      "Permission to use, copy, modify, and/or distribute", got["bare"])
+        self.assertIn("MIT licence, the permission notice (copyright: someone):\n\n"
+                      "Permission is hereby granted", got["bare"])
 
     def test_every_source_has_notices(self):
         # Each package read for the list gives its notices, and only those.

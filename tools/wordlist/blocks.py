@@ -96,9 +96,10 @@ def english_sources():
     src["wordnet-base"] = sources.read_wordnet()
     src["miscfiles web2a"] = set(sources.read_lines(DICT + "/web2a.gz"))
     known = set().union(*src.values())
+    known_lower = {w.lower() for w in known}
     gcide = set()
     for h in sources.read_dictd_index(DICTD + "/gcide.index"):
-        h = filters.gcide_headword(h, known)
+        h = filters.gcide_headword(h, known, known_lower)
         if h:
             gcide.add(h)
     src["dict-gcide"] = gcide
@@ -110,6 +111,7 @@ def english_sources():
     med = [l.split("/", 1)[0].strip()
            for l in sources.read_lines(HUNSPELL + "/en_med_glut.dic")[1:]
            if not l[:1].isspace()]
+    med = filters.without_garbled_copies(med)
     src["hunspell-en-med"] = {w for w in med if w and not w.endswith("'s")}
     return src
 

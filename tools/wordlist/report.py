@@ -1,5 +1,6 @@
 """Figures of the list as built, and data/README.md from its template."""
 
+import json
 import os
 import string
 
@@ -103,8 +104,9 @@ LICENCES = {
     "wbritish-insane": SCOWL,
     "wcanadian-insane": SCOWL,
     "hunspell-en-au": SCOWL,
-    "hunspell-en-za": "custom0 (Kevin Atkinson's permission notice), dictionaries/en/*",
-    "hunspell-en-med": "GPL-3+",
+    "hunspell-en-za": "custom0 (Kevin Atkinson's permission notice), dictionaries/en/*; "
+                      "en_ZA.aff, whose rules unmunch applies: LGPL (its header)",
+    "hunspell-en-med": "GPL-3 (the file's header: \"GNU GPLv3\"; the label says GPL-3+)",
     "wordnet-base": "WordNet3.0 (its notice on all copies)",
     "miscfiles": "GPL-2+ (Files: *, which holds web2a)",
     "dict-gcide": "GPL-2+ (\"either version 2, or (at your option) any later version\")",
@@ -113,7 +115,8 @@ LICENCES = {
     "wportuguese": "GPL-2+ or LGPL-2.1+ or MPL-1.1; used under GPL-2+",
     "hunspell-pt-br": "LGPL-3 or MPL; used under LGPL-3",
     "wdutch": "BSD (revised) or CC-BY-3.0, the user's choice; used under BSD",
-    "wngerman": "GPL-2+ (its text: \"version 2 or 3\")",
+    "wngerman": "GPL-2 or GPL-3 (the label says GPL-2+, its text \"version 2 or 3\"); "
+                "used under GPL-3",
     "wfrench": "GPL-2+",
     "witalian": "GPL-3+",
     "wspanish": "Public Domain (word list)",
@@ -126,12 +129,14 @@ LICENCES = {
 }
 # Term lists: read to exclude entries, none of their words is in the list.
 NPM_LICENCES = {
-    "naughty-words": "CC-BY-4.0", "glin-profanity": "ISC", "@2toad/profanity": "MIT",
+    "naughty-words": "CC-BY-4.0",
+    "glin-profanity": "ISC (package.json; its README says MIT; no licence text)",
+    "@2toad/profanity": "MIT",
     "cuss": "MIT", "@coffeeandfun/google-profanity-words": "MIT",
     "bad-words-next": "MIT", "french-badwords-list": "MIT",
     "italian-badwords-list": "MIT", "allprofanity": "MIT", "badwords-list": "MIT",
     "profane-words": "WTFPL", "leo-profanity": "MIT", "censor-sensor": "MIT",
-    "swearjar": "none stated",
+    "swearjar": "MIT",
 }
 
 USES = {
@@ -352,16 +357,106 @@ NOTICE_SOURCES = [
 ]
 
 NOTICES_HEAD = """\
-Notices of the sources of data/wordlist.txt
+Notices of the sources of data/wordlist.txt and data/excluded.tsv
+
+Licence. tolvek's own code (src/, tests/, tools/, bench/) is under the GNU
+General Public License version 3 or (at your option) any later version. The
+word list data/wordlist.txt, and the tolvek executable, which holds it, are
+under the GNU General Public License version 3 only (LICENSE): the German
+words come from wngerman, whose licence text says "version 2 or 3" and
+offers no later version, and the medical terms from en_med_glut.dic, whose
+header says "GNU GPLv3"; every other source allows version 3 (GPL-2+,
+GPL-3+, LGPL-2.1 by its section 3, LGPL-3, LGPL, or permissive terms:
+SCOWL's and WordNet's notices, BSD, public domain). data/README.md gives
+each source's licence.
 
 The word list is a modified work: a selection of the words of the word lists
 below, cleaned, folded to ASCII (except some Dutch letters), filtered and
-sampled by tools/compose_wordlist.py; it is distributed with tolvek under the
-GNU General Public License version 3 or later (LICENSE). data/README.md says
-which licence of each source applies. What follows is each source's Debian
-copyright file, verbatim; of a file that covers several dictionaries, the
-stanzas of the dictionary used.
+sampled by tools/compose_wordlist.py. What follows is each source's Debian
+copyright file, verbatim (of a file that covers several dictionaries, the
+stanzas of the dictionary used), then the notices in the headers of the
+source files read, verbatim.
+
+wngerman's copyright file puts ispell/de_DE.aff.in under a BSD licence
+whose clause 4 asks advertising materials to carry an acknowledgment. The
+German words do pass through it: /usr/share/dict/ngerman, which holds
+inflected forms such as "Häuser" and "gingen", is built by expanding
+igerman98's flagged word lists with the affix rules of de_DE.aff, made from
+that file (the build runs ispell or aspell as its affix expander: the
+upstream changelog's "make AFFIX_EXPANDER=aspell"). But the word list holds
+none of that file's text, rules or flags, only German word forms, which are
+not the file's expression; so the clause binds no part of tolvek, and
+tolvek has no advertising materials.
+
+data/excluded.tsv lists the entries of the pools that the offensive-term
+filter excluded; many of them repeat terms of the npm term lists below,
+word for word. Their notices, verbatim from each package, follow the word
+lists' notices.
 """
+
+# Notices in the source files themselves, beyond their Debian copyright
+# files: (package, file, where the notice is: the indented lines after the
+# count line, or the run of comment lines that begins with a given line).
+FILE_HEADERS = [
+    ("hunspell-en-med", "/usr/share/hunspell/en_med_glut.dic", "indented"),
+    ("hunspell-en-za", "/usr/share/hunspell/en_ZA.aff", "# Affix file"),
+    ("hunspell-en-za", "/usr/share/hunspell/en_ZA.aff", "#   PHONEtic_english.h"),
+]
+
+# Attribution beyond package.json and the licence file: the creator that
+# the naughty-words README names, and what glin-profanity says of its
+# licence.
+NPM_NOTES = {
+    "naughty-words": (
+        "Attribution: \"List of Dirty, Naughty, Obscene, and Otherwise Bad Words\",\n"
+        "by Shutterstock and the list's contributors (its README: \"we work hard at\n"
+        "Shutterstock\"), licensed under CC BY 4.0, the text below. Changed:\n"
+        "data/excluded.tsv is not the list; it repeats those of its terms that\n"
+        "are also entries of the pools, as the word lists spell them, one a line\n"
+        "with the block and the rule that matched, in the pools' order; the\n"
+        "package's other terms are not copied."),
+    "glin-profanity": (
+        "Licence: package.json says \"ISC\"; the README says \"MIT License - see\n"
+        "LICENSE\", a file that the package does not ship. The package holds no\n"
+        "licence text and no copyright line; both licences ask for the\n"
+        "copyright and permission notice, so both permission notices follow,\n"
+        "with the package's author as it names it."),
+}
+ISC_TEXT = """\
+Permission to use, copy, modify, and/or distribute this software for any
+purpose with or without fee is hereby granted, provided that the above
+copyright notice and this permission notice appear in all copies.
+
+THE SOFTWARE IS PROVIDED "AS IS" AND THE AUTHOR DISCLAIMS ALL WARRANTIES
+WITH REGARD TO THIS SOFTWARE INCLUDING ALL IMPLIED WARRANTIES OF
+MERCHANTABILITY AND FITNESS. IN NO EVENT SHALL THE AUTHOR BE LIABLE FOR
+ANY SPECIAL, DIRECT, INDIRECT, OR CONSEQUENTIAL DAMAGES OR ANY DAMAGES
+WHATSOEVER RESULTING FROM LOSS OF USE, DATA OR PROFITS, WHETHER IN AN
+ACTION OF CONTRACT, NEGLIGENCE OR OTHER TORTIOUS ACTION, ARISING OUT OF
+OR IN CONNECTION WITH THE USE OR PERFORMANCE OF THIS SOFTWARE.
+"""
+MIT_TEXT = """\
+Permission is hereby granted, free of charge, to any person obtaining a copy
+of this software and associated documentation files (the "Software"), to deal
+in the Software without restriction, including without limitation the rights
+to use, copy, modify, merge, publish, distribute, sublicense, and/or sell
+copies of the Software, and to permit persons to whom the Software is
+furnished to do so, subject to the following conditions:
+
+The above copyright notice and this permission notice shall be included in all
+copies or substantial portions of the Software.
+
+THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR
+IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,
+FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE
+AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER
+LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,
+OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
+SOFTWARE.
+"""
+NPM_LIST = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                        "terms", "npm-packages.txt")
+NODE_MODULES = os.path.join(os.path.dirname(NPM_LIST), os.pardir, "node_modules")
 
 
 def copyright_stanzas(text, files):
@@ -377,17 +472,93 @@ def copyright_stanzas(text, files):
     return "\n\n".join(out)
 
 
-def notices_text(doc=DOC):
+def file_header(text, where):
+    """A notice in a source file, verbatim: the indented (or empty) lines
+    after the count line ("indented"), or the run of comment lines that
+    begins with the line that starts with `where`."""
+    lines = text.lstrip("\ufeff").split("\n")
+    head = []
+    if where == "indented":
+        for line in lines[1:]:
+            if line and not line[:1].isspace():
+                break
+            head.append(line)
+    else:
+        start = next(i for i, l in enumerate(lines) if l.startswith(where))
+        for line in lines[start:]:
+            if not line.startswith("#"):
+                break
+            head.append(line)
+    return "\n".join(head).strip("\n")
+
+
+def npm_packages(path=NPM_LIST):
+    """Names of the npm term packages, in their file's order."""
+    with open(path) as f:
+        named = [l.strip() for l in f if l.strip() and not l.startswith("#")]
+    return [n.rsplit("@", 1)[0] for n in named]  # "name@version"
+
+
+def _person(p):
+    if isinstance(p, dict):
+        return " ".join(x for x in (p.get("name"), p.get("email") and "<%s>" % p["email"],
+                                    p.get("url") and "(%s)" % p["url"]) if x)
+    return p
+
+
+def npm_notice(root, name):
+    """One npm package's notice: what its package.json says of it, then its
+    licence file verbatim."""
+    with open(os.path.join(root, name, "package.json"), encoding="utf-8") as f:
+        meta = json.load(f)
+    lic = meta.get("license") or ", ".join(l.get("type", "?") for l in meta.get("licenses", []))
+    repo = meta.get("repository")
+    if isinstance(repo, dict):
+        repo = repo.get("url")
+    lines = ["package.json: version %s, licence %s" % (meta.get("version"), lic or "none")]
+    if meta.get("author"):
+        lines.append("author: %s" % _person(meta["author"]))
+    for c in meta.get("contributors") or ():
+        lines.append("contributor: %s" % _person(c))
+    for key, value in (("repository", repo), ("homepage", meta.get("homepage"))):
+        if value:
+            lines.append("%s: %s" % (key, value))
+    parts = ["\n".join(lines)]
+    if name in NPM_NOTES:
+        parts.append(NPM_NOTES[name])
+    files = sorted(f for f in os.listdir(os.path.join(root, name))
+                   if f.lower().split(".")[0] in ("license", "licence", "copying"))
+    for fn in files:
+        with open(os.path.join(root, name, fn), encoding="utf-8") as f:
+            parts.append("%s:\n\n%s" % (fn, f.read().strip("\n")))
+    if not files:
+        author = _person(meta.get("author")) or "its author"
+        parts.append("ISC licence, the permission notice (copyright: %s):\n\n%s"
+                     % (author, ISC_TEXT.strip("\n")))
+        parts.append("MIT licence, the permission notice (copyright: %s):\n\n%s"
+                     % (author, MIT_TEXT.strip("\n")))
+    return "\n\n".join(parts)
+
+
+def notices_text(doc=DOC, node_modules=NODE_MODULES, npm_list=NPM_LIST,
+                 headers=FILE_HEADERS):
     parts = [NOTICES_HEAD]
+    rule = "=" * 78
     for package, files in NOTICE_SOURCES:
         with open(os.path.join(doc, package, "copyright"), encoding="utf-8") as f:
             text = f.read()
         if files:
             text = copyright_stanzas(text, files)
-        rule = "=" * 78
         where = "" if not files else " (stanzas %s)" % files
         if package in SAME_NOTICES:
             where += ", the same as that of %s" % ", ".join(SAME_NOTICES[package])
         parts.append("%s\n%s: %s/%s/copyright%s\n%s\n\n%s\n"
                      % (rule, package, doc, package, where, rule, text.strip("\n")))
+    for package, path, where in headers:
+        with open(path, encoding="utf-8") as f:
+            text = file_header(f.read(), where)
+        parts.append("%s\n%s: from %s\n%s\n\n%s\n" % (rule, package, path, rule, text))
+    for name in npm_packages(npm_list):
+        parts.append("%s\nnpm %s (term list; its terms in data/excluded.tsv)\n%s\n\n%s\n"
+                     % (rule, name, rule, npm_notice(node_modules, name)))
     return "\n".join(parts)
