@@ -52,7 +52,7 @@ DROP_FINAL = {
     "fi": {"a": ("ia", "ien", "iin", "ille", "illa", "ilta", "issa", "ista",
                  "ineen", "it"),
            "e": ("ia", "ien", "iin", "ille", "illa", "ilta", "issa", "ista")},
-    "en": {"e": ("ing", "ings", "ed", "er", "ers")},
+    "en": {"e": ("ing", "ings", "ed")},
 }
 # Languages whose endings that begin with a vowel do not follow a final
 # vowel (those forms come from DROP_FINAL).
@@ -60,9 +60,9 @@ NO_VOWEL_RUN = ("sv", "no", "da", "en")
 # Gender and number by the final vowel, for terms of 4 letters or more.
 FINAL_SWAP = {
     "it": {"o": ("a", "i", "e"), "a": ("e", "i"), "e": ("i",)},
-    "es": {"o": ("a", "os", "as"), "a": ("as", "o", "os")},
-    "pt": {"o": ("a", "os", "as"), "a": ("as", "o", "os")},
-    "ca": {"o": ("a", "os", "es"), "a": ("es",)},
+    "es": {"o": ("a", "os", "as"), "a": ("as",)},
+    "pt": {"o": ("a", "os", "as"), "a": ("as",)},
+    "ca": {"o": ("a", "os"), "a": ("es",)},
 }
 # English consonant doubling of a short word: gap, gapping.
 EN_DOUBLING = frozenset("bdgklmnprtz")
@@ -88,7 +88,7 @@ def word_forms(w, lang):
         endings = tuple(e for e in endings if e[0] not in VOWELS)
     forms.update(w + e for e in endings)
     drop = DROP_FINAL.get(lang, {}).get(w[-1])
-    if drop and len(w) >= 4:
+    if drop and len(w) >= (5 if lang == "en" else 4):
         forms.update(w[:-1] + e for e in drop)
     swap = FINAL_SWAP.get(lang, {}).get(w[-1])
     if swap and len(w) >= 4:
@@ -117,11 +117,11 @@ def _english(w):
     if w.endswith(("s", "x", "z", "ch", "sh")):
         forms.add(w + "es")
     if w.endswith("y") and len(w) >= 4 and w[-2] not in VOWELS:
-        forms.update(w[:-1] + e for e in ("ies", "ied", "ier", "iers"))
+        forms.add(w[:-1] + "ies")
     if w.endswith("e"):
         forms.add(w + "y")  # dykey
         if len(w) >= 5:
-            forms.update(w + e for e in ("d", "r", "rs"))
+            forms.add(w + "d")
     if len(w) == 3 and w[-1] in EN_DOUBLING and w[-2] in VOWELS and w[0] not in VOWELS:
         forms.update(w + w[-1] + e for e in ("ing", "ed", "er", "ers", "y"))
     return forms
