@@ -383,21 +383,26 @@ def build_blocks(make_filter, jobs=None, undecided_ok=False):
     if jobs is None:
         jobs = default_jobs()
     pools, report, size, labels = read_pools(jobs)
-    term_filter = make_filter(labels)
+    return compose_pools(pools, report, size, make_filter(labels), jobs, undecided_ok)
+
+
+def compose_pools(pools, report, size, term_filter, jobs=1, undecided_ok=False):
+    """Phases 2 and 3 on the pools of read_pools(): the filter, then the
+    selection. Gives each block's selected entries and the report."""
     candidates = {n: sorted(pools[n]) for n in BLOCKS}
     _state.clear()
-    kept, kept_u, excluded, undecided = filter_pools(candidates, term_filter, jobs)
-    if undecided and not undecided_ok:
+    try:
+        kept, kept_u, excluded, undecided = filter_pools(candidates, term_filter, jobs)
+        if undecided and not undecided_ok:
+            raise Undecided(undecided)
+        scale = eu_scale(pools["eu"], size, kept["eu"])
+        out, info = select_blocks(pools, kept, kept_u, scale, jobs)
+    finally:
         _state.clear()
-        raise Undecided(undecided)
     for n in BLOCKS:
         report[n].update(pool=len(candidates[n]), langs=BLOCK_LANGS[n], excluded=excluded[n])
-    report["undecided"] = undecided
-    scale = eu_scale(pools["eu"], size, kept["eu"])
-    out, info = select_blocks(pools, kept, kept_u, scale, jobs)
-    _state.clear()
-    for n in BLOCKS:
         report[n].update(info[n])
+    report["undecided"] = undecided
     counts = dict.fromkeys(sorted(size), 0)
     mask = pools["eu"]
     for w in out["eu"]:
