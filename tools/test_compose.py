@@ -11,7 +11,8 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 from wordlist import blocks, filters, report, selection, text  # noqa: E402
 from wordlist.langs import EU_LANGS  # noqa: E402
 
@@ -326,6 +327,69 @@ class Composition(unittest.TestCase):
         _, rep = blocks.compose_pools(pools, rep, size, DropsAll({}, open_hit="b01"),
                                       undecided_ok=True)
         self.assertEqual(blocks.undecided_rows(rep["undecided"]), [("en", "b01", "b01")])
+
+
+# Stands in for the composer in a copy of tools/: prints the lock for
+# --versions, else writes the fixture's files where it is told.
+FAKE_COMPOSE = """import shutil, sys
+args = sys.argv[1:]
+here = sys.path[0]
+if args == ["--versions"]:
+    sys.stdout.write(open(here + "/sources.lock").read())
+    sys.exit(0)
+opts = dict(zip(args[::2], args[1::2]))
+for opt, name in (("--out", "wordlist.txt"), ("--readme", "README.md"),
+                  ("--notices", "NOTICES"), ("--excluded", "excluded.tsv"),
+                  ("--lock", "sources.lock")):
+    shutil.copy(here + "/fixture/" + name, opts[opt])
+"""
+
+
+class RegenerationComparison(unittest.TestCase):
+    """tools/check-regenerate.sh compares what the tool writes with the
+    committed files: one byte off in any of them fails the check."""
+
+    FILES = {"wordlist.txt": b"abc|de|", "README.md": b"# list\n", "NOTICES": b"n\n",
+             "excluded.tsv": b"block\trule\tentry\n"}
+
+    def check(self, committed):
+        with tempfile.TemporaryDirectory() as d:
+            tools, data = os.path.join(d, "tools"), os.path.join(d, "data")
+            os.makedirs(os.path.join(tools, "fixture"))
+            os.mkdir(data)
+            shutil.copy(os.path.join(HERE, "check-regenerate.sh"), tools)
+            with open(os.path.join(tools, "install-deps.sh"), "w") as f:
+                f.write("exit 0\n")
+            with open(os.path.join(tools, "compose_wordlist.py"), "w") as f:
+                f.write(FAKE_COMPOSE)
+            for name, body in list(self.FILES.items()) + [("sources.lock", b"deb x 1\n")]:
+                with open(os.path.join(tools, "fixture", name), "wb") as f:
+                    f.write(body)
+            with open(os.path.join(tools, "sources.lock"), "wb") as f:
+                f.write(b"deb x 1\n")
+            for name, body in committed.items():
+                with open(os.path.join(data, name), "wb") as f:
+                    f.write(body)
+            run = subprocess.run(["sh", os.path.join(tools, "check-regenerate.sh")],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        return run.returncode, run.stdout.decode()
+
+    def test_same_bytes_pass(self):
+        code, out = self.check(self.FILES)
+        self.assertEqual(code, 0, out)
+        self.assertIn("check-regenerate: ok", out)
+
+    def test_one_byte_off_fails(self):
+        cases = [("wordlist.txt", b"abc|df|", "data/wordlist.txt differs"),
+                 ("wordlist.txt", b"abc|de", "data/wordlist.txt differs"),
+                 ("README.md", b"# list!\n", "data/README.md is not"),
+                 ("NOTICES", b"m\n", "data/NOTICES is not"),
+                 ("excluded.tsv", b"block\trule\tentry\n\n", "data/excluded.tsv is not")]
+        for name, body, message in cases:
+            with self.subTest(file=name, body=body):
+                code, out = self.check({**self.FILES, name: body})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
 
 
 if __name__ == "__main__":
