@@ -189,9 +189,11 @@ class Helpers(unittest.TestCase):
     def test_inflections(self):
         cases = [
             ("en", "spic", {"spic", "spics"}, {"spiced", "spices", "spicy"}),
-            ("en", "gap", {"gaps", "gapping", "gapped"}, {"gape", "gapes"}),
+            ("en", "gap", {"gaps", "gapping", "gapped"}, {"gape", "gapes", "gapper"}),
+            ("en", "retard", {"retards"}, {"retarder", "retarders"}),
             ("en", "dyke", {"dykes", "dykey"}, {"dykees"}),
             ("en", "wanker", {"wankers"}, set()),
+            ("ca", "cabro", {"cabros"}, {"cabra"}),
             ("en", "tranny", {"trannies", "trannys"}, set()),
             ("en", "half_bastard", {"half_bastards", "halfbastards", "half_bastard"},
              {"half_bastardd"}),

@@ -11,7 +11,8 @@ VOWELS = frozenset("aeiouy")
 # (endings of terms of 3 or 4 letters, more endings of terms of 5 letters
 # or more).
 ENDINGS = {
-    "en": (("s",), ("ed", "er", "ers", "ing", "ings", "y")),
+    # English -er forms are agent nouns, new words (retarder): not here.
+    "en": (("s",), ("ed", "ing", "ings", "y")),
     "nl": (("s",),
            ("e", "en", "je", "jes", "tje", "tjes", "etje", "er", "ers")),
     "de": (("s",),
@@ -62,7 +63,7 @@ FINAL_SWAP = {
     "it": {"o": ("a", "i", "e"), "a": ("e", "i"), "e": ("i",)},
     "es": {"o": ("a", "os", "as"), "a": ("as",)},
     "pt": {"o": ("a", "os", "as"), "a": ("as",)},
-    "ca": {"o": ("a", "os"), "a": ("es",)},
+    "ca": {"o": ("os",), "a": ("es",)},  # not cabra from cabro
 }
 # English consonant doubling of a short word: gap, gapping.
 EN_DOUBLING = frozenset("bdgklmnprtz")
@@ -123,7 +124,7 @@ def _english(w):
         if len(w) >= 5:
             forms.add(w + "d")
     if len(w) == 3 and w[-1] in EN_DOUBLING and w[-2] in VOWELS and w[0] not in VOWELS:
-        forms.update(w + w[-1] + e for e in ("ing", "ed", "er", "ers", "y"))
+        forms.update(w + w[-1] + e for e in ("ing", "ed", "y"))
     return forms
 
 
