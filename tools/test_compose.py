@@ -270,11 +270,10 @@ class DropsAll:
     def __init__(self, drop, open_hit=None):
         self.drop, self.open_hit = drop, open_hit
 
-    def reason(self, entry, langs):
-        return self.drop.get(entry)
-
-    def undecided(self, entry, langs):
-        return (("en", entry),) if entry == self.open_hit else ()
+    def judge(self, entry, langs):
+        if entry in self.drop:
+            return self.drop[entry], ()
+        return None, (("en", entry),) if entry == self.open_hit else ()
 
 
 class Composition(unittest.TestCase):

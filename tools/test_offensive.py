@@ -43,7 +43,7 @@ FIXTURE_TERMS = {
     "ro.allow.tsv": "futil\tfutile\n",
     "fi.tsv": "neekeri\tslur\tcompound\n",
     "es.tsv": "puta\tobscene\tword\n",
-    "de.tsv": "vögeln\tobscene\tword\n",
+    "de.tsv": "vögeln\tobscene\tword\nneger\tslur\tcompound\n",
 }
 
 
@@ -126,6 +126,7 @@ class FixtureFilter(unittest.TestCase):
             ("shittah", EN, None),
             ("shittah_shit", EN, "stem:en"),
             ("negeren", NL, None),
+            ("negeren", EU, "compound:de"),  # the Dutch allow-list stays Dutch
             ("futil", RO, None),
             ("futu", RO, "prefix:ro"),
             # folding: accents, Norwegian o-slash
@@ -168,6 +169,9 @@ class FixtureFilter(unittest.TestCase):
             with self.subTest(entry=entry, langs=langs):
                 self.assertIsNone(self.f.reason(entry, langs))
                 self.assertEqual(set(self.f.undecided(entry, langs)), want)
+                rule, hits = self.f.judge(entry, langs)
+                self.assertEqual((rule, set(hits)), (None, want))
+        self.assertEqual(self.f.judge("coons", EN), ("word:en", ()))
 
     def test_versions(self):
         self.assertEqual(self.f.versions(), [("npm", "naughty-words", "9.9.9")])

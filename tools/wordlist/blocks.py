@@ -213,18 +213,16 @@ def _filter_task(task):
     (lang, term, candidate), and every candidate's hash uniform, which the
     selection needs and which is as parallel."""
     block, lo, hi = task
-    f = _state["filter"]
-    reason, undecided = f.reason, f.undecided
+    judge = _state["filter"].judge
     langs = BLOCK_LANGS[block]
     words = _state["candidates"][block][lo:hi]
     gone, open_hits = [], []
     for i, w in enumerate(words, lo):
-        r = reason(w, langs)
+        r, hits = judge(w, langs)
         if r is not None:
             gone.append((i, r))
-        else:
-            for lang, term in undecided(w, langs):
-                open_hits.append((lang, term, w))
+        elif hits:
+            open_hits.extend((lang, term, w) for lang, term in hits)
     return gone, open_hits, hash_uniforms(words, hkey(block))
 
 

@@ -172,6 +172,16 @@ class OffensiveFilter:
     def reason(self, entry, langs):
         """Rule that drops `entry` in a block of `langs`, or None."""
         k, t = self._key_tables(entry, langs)
+        return self._rule(t, k)
+
+    def judge(self, entry, langs):
+        """(rule, ()) for an entry that goes, (None, undecided()) for one
+        that stays: both in one fold of the entry."""
+        k, t = self._key_tables(entry, langs)
+        r = self._rule(t, k)
+        return (r, ()) if r is not None else (None, t.npm.get(k, ()))
+
+    def _rule(self, t, k):
         r = t.entry_get(k)
         if r is not None:
             return r
