@@ -17,7 +17,9 @@ Standard library only and deterministic: the selection ranks words by a
 keyed BLAKE2b hash with fixed keys, so the same packages give the same bytes.
 Run tools/install-deps.sh first. By default it writes data/wordlist.txt,
 data/README.md (with the figures), data/NOTICES, data/excluded.tsv and
-tools/sources.lock.
+tools/sources.lock. It fails, naming them, when npm terms hit entries that
+no curated term drops and no ordinary-word row keeps; --undecided prints
+those as TSV and writes nothing.
 """
 
 
