@@ -273,13 +273,15 @@ class CuratedData(unittest.TestCase):
         ordinary_terms(TERMS)
 
     def test_every_allowed_word_masks_a_term(self):
-        # An allowed word that holds no stem or compound of its language, and
-        # begins with no prefix of it, masks nothing: it is stale, or its
-        # term was renamed or went to another language.
+        # An allowed word that holds no stem or compound, and begins with no
+        # prefix, of a language that shares a block with its own masks
+        # nothing: it is stale, or its term was renamed or moved.
         terms = curated_terms(TERMS)
         for lang, words in allowed_words(TERMS).items():
-            subs = [k for k, _, kind in terms.get(lang, ()) if kind in ("stem", "compound")]
-            prefixes = tuple(k for k, _, kind in terms.get(lang, ()) if kind == "prefix")
+            near = {l for ls in BLOCK_LANGS.values() if lang in ls for l in ls}
+            mine = [(k, kind) for l in sorted(near) for k, _, kind in terms.get(l, ())]
+            subs = [k for k, kind in mine if kind in ("stem", "compound")]
+            prefixes = tuple(k for k, kind in mine if kind == "prefix")
             for a in words:
                 with self.subTest(lang=lang, allowed=a):
                     self.assertTrue(any(s in a for s in subs) or a.startswith(prefixes))
