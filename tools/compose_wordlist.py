@@ -3,6 +3,7 @@
 
     python3 tools/compose_wordlist.py [--out P] [--readme P] [--lock P] [--stats P]
     python3 tools/compose_wordlist.py --versions
+    python3 tools/compose_wordlist.py --undecided   # open npm-term hits, TSV
 
 The work is done by the package tools/wordlist.
 """

@@ -5,11 +5,12 @@
     python3 tools/offensive_audit.py --pools DIR      # DIR/{ro,pt,nl,en,eu}.txt
     python3 tools/offensive_audit.py --kept-out FILE  # kept entries to read
 
-For each block: entries the filter drops, by rule; and matches of the npm
-lists as an independent check (an entry, or one of its parts, equal to a
-listed term of the block's languages or English, without inflections),
-before and after the filter. --kept-out writes the kept entries that hold a
-suspicious string, for reading.
+For each block: entries the filter (with the dictionaries' usage labels, as
+the composition builds it) drops, by rule; the npm-term hits that nothing
+decides; and matches of the npm lists as an independent check (an entry, or
+one of its parts, equal to a listed term of the block's languages, without
+inflections), before and after the filter. --kept-out writes the kept
+entries that hold a suspicious string, for reading.
 """
 
 import argparse
@@ -21,11 +22,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from offensive import OffensiveFilter, fold, package_terms  # noqa: E402
-
-EU = ("de", "fr", "it", "es", "sv", "no", "da", "fi", "hu", "ca")
-BLOCK_LANGS = {"ro": ("ro",), "pt": ("pt",), "nl": ("nl",), "en": ("en",), "eu": EU}
-README_BLOCKS = {"1": "ro", "2": "pt", "3": "en", "4": "nl", "5": "en", "6": "eu"}
+from wordlist.blocks import usage_labels  # noqa: E402
+from wordlist.langs import BLOCK_LANGS, committed_blocks  # noqa: E402
+from wordlist.npm_terms import npm_terms  # noqa: E402
+from wordlist.offensive import OffensiveFilter, block_tables  # noqa: E402
+from wordlist.sources import NODE_MODULES  # noqa: E402
+from wordlist.terms import fold  # noqa: E402
 
 # Strings worth a look in what the filter keeps.
 SUSPECT = ("fuck", "cunt", "shit", "nigg", "neger", "nikker", "neeker", "fag",
@@ -43,18 +45,6 @@ SUSPECT = ("fuck", "cunt", "shit", "nigg", "neger", "nikker", "neeker", "fag",
            "boob", "tits", "arse", "ass", "butt", "damn", "hell", "crap")
 
 
-def built_blocks(root):
-    """{block: [entries]} of data/wordlist.txt, by the README's block table."""
-    with open(os.path.join(root, "data", "wordlist.txt"), encoding="utf-8") as f:
-        entries = f.read().split("|")[:-1]
-    with open(os.path.join(root, "data", "README.md"), encoding="utf-8") as f:
-        readme = f.read()
-    out = collections.defaultdict(list)
-    for n, a, b in re.findall(r"^\| (\d) [^|]*\| (\d+) to (\d+) \|", readme, re.M):
-        out[README_BLOCKS[n]].extend(entries[int(a):int(b) + 1])
-    return out
-
-
 def pool_blocks(d):
     out = {}
     for b in BLOCK_LANGS:
@@ -69,10 +59,7 @@ class OutsideCheck:
     """Plain matching of the npm lists: whole entry or part equal to a term."""
 
     def __init__(self, node_modules, packages):
-        self.terms = collections.defaultdict(set)
-        for name in packages:
-            for lang, terms in package_terms(node_modules, name).items():
-                self.terms[lang].update(k for k, kind in terms if kind == "word")
+        self.terms = collections.defaultdict(set, npm_terms(node_modules, packages))
 
     def matches(self, entry, langs):
         k = fold(entry)
@@ -80,7 +67,7 @@ class OutsideCheck:
         # The entry, each part and each run of parts.
         keys = {"_".join(parts[i:j]) for i in range(len(parts))
                 for j in range(i + 1, len(parts) + 1)} | {k}
-        for lang in set(langs) | {"en"}:
+        for lang in langs:
             hit = keys & self.terms[lang]
             if hit:
                 return lang, sorted(hit)[0]
@@ -95,18 +82,18 @@ def main(argv=None):
     ap.add_argument("--terms", default=os.path.join(HERE, "terms"))
     a = ap.parse_args(argv)
 
-    blocks = pool_blocks(a.pools) if a.pools else built_blocks(os.path.dirname(HERE))
+    blocks = pool_blocks(a.pools) if a.pools else committed_blocks(os.path.dirname(HERE))
+    labels = usage_labels()
     t0 = time.process_time()
-    f = OffensiveFilter(a.terms)
-    for langs in BLOCK_LANGS.values():
-        f.tables(langs)
+    f = OffensiveFilter(a.terms, labelled=labels, node_modules=NODE_MODULES)
+    block_tables(f)
     setup = time.process_time() - t0
     outside = OutsideCheck(f.node_modules, f.packages)
     suspect = re.compile("|".join(SUSPECT))
     kept_out = open(a.kept_out, "w", encoding="utf-8") if a.kept_out else None
     dropped_out = open(a.dropped_out, "w", encoding="utf-8") if a.dropped_out else None
     total_calls, total_time, total_base = 0, 0.0, 0.0
-    print("block  entries  dropped  outside-before  outside-after  call-s")
+    print("block  entries  dropped  undecided  outside-before  outside-after  call-s")
     rules_all = collections.Counter()
     for b, words in blocks.items():
         langs = BLOCK_LANGS[b]
@@ -120,8 +107,10 @@ def main(argv=None):
         total_time += dt
         rules = collections.Counter(r for r in reasons if r)
         rules_all.update(rules)
-        before = after = 0
+        before = after = open_hits = 0
         for w, r in zip(words, reasons):
+            if r is None and f.undecided(w, langs):
+                open_hits += 1
             m = outside.matches(w, langs)
             if m:
                 before += 1
@@ -132,8 +121,8 @@ def main(argv=None):
                 kept_out.write("%s\t%s\n" % (b, w))
             if r is not None and dropped_out:
                 dropped_out.write("%s\t%s\t%s\n" % (b, w, r))
-        print("%-5s %8d %8d %15d %14d %7.2f" % (b, len(words), sum(rules.values()),
-                                               before, after, dt))
+        print("%-5s %8d %8d %10d %15d %14d %7.2f" % (b, len(words), sum(rules.values()),
+                                                    open_hits, before, after, dt))
         print("      " + ", ".join("%s %d" % kv for kv in sorted(rules.items())))
     print("setup %.2f s; %d calls in %.2f s (%.2f us a call), %.1f times a loop of str.lower()"
           % (setup, total_calls, total_time, 1e6 * total_time / max(total_calls, 1),

@@ -5,11 +5,16 @@
 
 import itertools
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 from wordlist import blocks, filters, report, selection, text  # noqa: E402
+from wordlist.langs import EU_LANGS  # noqa: E402
 
 
 class Folding(unittest.TestCase):
@@ -294,6 +299,133 @@ class Figures(unittest.TestCase):
                           for b in fig["blocks"]], [(0, 1, 0, 4), (2, 2, 5, 8)])
         self.assertEqual(fig["chars"]["utf8_entries"], 1)
         self.assertEqual(fig["length"]["median"], 2)
+
+
+class DropsAll:
+    """A stand-in filter: drops the entries it names, leaves one npm hit open."""
+
+    def __init__(self, drop, open_hit=None):
+        self.drop, self.open_hit = drop, open_hit
+
+    def judge(self, entry, langs):
+        if entry in self.drop:
+            return self.drop[entry], ()
+        return None, (("en", entry),) if entry == self.open_hit else ()
+
+
+class Composition(unittest.TestCase):
+    """The filter and selection phases and the assembly of the six blocks,
+    on pools small enough that each block takes all that the filter keeps."""
+
+    def pools(self):
+        en = ["A_%03d" % i for i in range(blocks.EN_HEAD)] + ["b%02d" % i for i in range(9)]
+        eu = {"fotze": 1 << EU_LANGS.index("de"), "haus": 1 << EU_LANGS.index("de"),
+              "mano": 1 << EU_LANGS.index("es") | 1 << EU_LANGS.index("it")}
+        size = {l: 2 for l in EU_LANGS}
+        pools = {"ro": {"aba": "aba", "pulă": "pula", "casă": "casa"},
+                 "pt": {"porra": "porra", "mão": "mao"},
+                 "nl": {"kut": "kut", "één": "één"},
+                 "en": dict.fromkeys(en), "eu": eu}
+        report = {n: {} for n in ("ro", "pt", "nl", "en")}
+        report["eu"] = {"sources": size}
+        return pools, report, size
+
+    def compose(self, f):
+        pools, rep, size = self.pools()
+        out, rep = blocks.compose_pools(pools, rep, size, f)
+        data, blks = blocks.assemble(out)
+        return text.check_form(data), blks, rep
+
+    def test_kept_entries_all_reach_the_list(self):
+        drop = {"pulă": "exact:ro", "porra": "word:pt", "kut": "compound:nl",
+                "b03": "word:en", "A_005": "part:en", "fotze": "word:de"}
+        entries, blks, rep = self.compose(DropsAll(drop))
+        pools = self.pools()[0]
+        want = set()
+        for n in ("ro", "pt", "nl"):
+            want.update(v for k, v in pools[n].items() if k not in drop)
+        want.update(w for n in ("en", "eu") for w in pools[n] if w not in drop)
+        self.assertEqual(sorted(entries), sorted(want))
+        b = dict(blks)
+        self.assertEqual(len(b["en1"]), blocks.EN_HEAD)
+        self.assertEqual(b["en1"] + b["en2"], sorted(w for w in pools["en"] if w not in drop))
+        excluded = {(n, e, r) for n in ("ro", "pt", "nl", "en", "eu") for e, r in rep[n]["excluded"]}
+        self.assertEqual(excluded, {("ro", "pulă", "exact:ro"), ("pt", "porra", "word:pt"),
+                                    ("nl", "kut", "compound:nl"), ("en", "b03", "word:en"),
+                                    ("en", "A_005", "part:en"), ("eu", "fotze", "word:de")})
+        self.assertEqual(rep["eu"]["selected"]["de"], 1)
+        self.assertEqual(rep["undecided"], [])
+
+    def test_undecided_hits_stop_the_composition(self):
+        with self.assertRaisesRegex(blocks.Undecided, "en\tb01\tb01"):
+            self.compose(DropsAll({}, open_hit="b01"))
+        pools, rep, size = self.pools()
+        _, rep = blocks.compose_pools(pools, rep, size, DropsAll({}, open_hit="b01"),
+                                      undecided_ok=True)
+        self.assertEqual(blocks.undecided_rows(rep["undecided"]), [("en", "b01", "b01")])
+
+
+# Stands in for the composer in a copy of tools/: prints the lock for
+# --versions, else writes the fixture's files where it is told.
+FAKE_COMPOSE = """import shutil, sys
+args = sys.argv[1:]
+here = sys.path[0]
+if args == ["--versions"]:
+    sys.stdout.write(open(here + "/sources.lock").read())
+    sys.exit(0)
+opts = dict(zip(args[::2], args[1::2]))
+for opt, name in (("--out", "wordlist.txt"), ("--readme", "README.md"),
+                  ("--notices", "NOTICES"), ("--excluded", "excluded.tsv"),
+                  ("--lock", "sources.lock")):
+    shutil.copy(here + "/fixture/" + name, opts[opt])
+"""
+
+
+class RegenerationComparison(unittest.TestCase):
+    """tools/check-regenerate.sh compares what the tool writes with the
+    committed files: one byte off in any of them fails the check."""
+
+    FILES = {"wordlist.txt": b"abc|de|", "README.md": b"# list\n", "NOTICES": b"n\n",
+             "excluded.tsv": b"block\trule\tentry\n"}
+
+    def check(self, committed):
+        with tempfile.TemporaryDirectory() as d:
+            tools, data = os.path.join(d, "tools"), os.path.join(d, "data")
+            os.makedirs(os.path.join(tools, "fixture"))
+            os.mkdir(data)
+            shutil.copy(os.path.join(HERE, "check-regenerate.sh"), tools)
+            with open(os.path.join(tools, "install-deps.sh"), "w") as f:
+                f.write("exit 0\n")
+            with open(os.path.join(tools, "compose_wordlist.py"), "w") as f:
+                f.write(FAKE_COMPOSE)
+            for name, body in list(self.FILES.items()) + [("sources.lock", b"deb x 1\n")]:
+                with open(os.path.join(tools, "fixture", name), "wb") as f:
+                    f.write(body)
+            with open(os.path.join(tools, "sources.lock"), "wb") as f:
+                f.write(b"deb x 1\n")
+            for name, body in committed.items():
+                with open(os.path.join(data, name), "wb") as f:
+                    f.write(body)
+            run = subprocess.run(["sh", os.path.join(tools, "check-regenerate.sh")],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        return run.returncode, run.stdout.decode()
+
+    def test_same_bytes_pass(self):
+        code, out = self.check(self.FILES)
+        self.assertEqual(code, 0, out)
+        self.assertIn("check-regenerate: ok", out)
+
+    def test_one_byte_off_fails(self):
+        cases = [("wordlist.txt", b"abc|df|", "data/wordlist.txt differs"),
+                 ("wordlist.txt", b"abc|de", "data/wordlist.txt differs"),
+                 ("README.md", b"# list!\n", "data/README.md is not"),
+                 ("NOTICES", b"m\n", "data/NOTICES is not"),
+                 ("excluded.tsv", b"block\trule\tentry\n\n", "data/excluded.tsv is not")]
+        for name, body, message in cases:
+            with self.subTest(file=name, body=body):
+                code, out = self.check({**self.FILES, name: body})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
 
 
 if __name__ == "__main__":

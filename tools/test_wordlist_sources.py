@@ -337,7 +337,7 @@ class RegenerationCheck(unittest.TestCase):
             tools = os.path.join(d, "tools")
             os.mkdir(tools)
             for name in ("check-regenerate.sh", "install-deps.sh", "packages.txt",
-                         "compose_wordlist.py", "offensive.py"):
+                         "compose_wordlist.py"):
                 shutil.copy(os.path.join(HERE, name), tools)
             for name in ("wordlist", "terms"):
                 shutil.copytree(os.path.join(HERE, name), os.path.join(tools, name),

@@ -6,6 +6,8 @@ import os
 import re
 
 from . import filters, sources
+from .langs import BLOCK_LANGS, BLOCKS, EU_LANGS
+from .offensive import block_tables
 from .selection import hash_uniforms, select_by_length
 from .sources import DICT, DICTD, HUNSPELL
 from .text import (LATIN1_LETTERS, SEP, base_letter_key, blen, byte_key,
@@ -20,22 +22,14 @@ TARGETS = {
     "eu": (252394, 9.26),
 }
 EN_HEAD = 117  # entries of the English list placed before the Dutch block
+# The README's targets of the English list's two blocks: block 3 is its
+# first EN_HEAD entries, of shorter mean length.
+EN_PART_MEANS = {"en1": 7.2, "en2": 9.80}
 
 # The tilt is flat above these lengths (bytes), which keeps the long tail
 # that the wide length settings need and widens the length spread.
 EN_CAP = 15
 OTHER_CAP = 9
-
-# Languages whose offensive terms each block is checked against (the
-# filter adds English to every block).
-FILTER_LANGS = {
-    "ro": ("ro",),
-    "pt": ("pt",),
-    "nl": ("nl",),
-    "en": ("en",),
-    "eu": ("ca", "da", "de", "es", "fi", "fr", "hu", "it", "no", "sv"),
-}
-
 
 def hkey(name):
     return ("tolvek-wordlist-" + name).encode("ascii")
@@ -147,7 +141,6 @@ EU_SOURCES = [
     ("da", DICT + "/danish", "utf-8"),
     ("ca", DICT + "/catalan", "utf-8"),
 ]
-EU_LANGS = ("ca", "da", "de", "es", "fi", "fr", "hu", "it", "no", "sv")
 
 
 def european_words(lang):
@@ -182,7 +175,6 @@ def _sorted_dict(d):
 
 POOLS = {"ro": romanian_pool, "pt": portuguese_pool, "nl": dutch_pool,
          "en": english_pool}
-BLOCKS = ("ro", "pt", "nl", "en", "eu")
 
 
 # ---------------------------------------------------------------- phases
@@ -219,23 +211,25 @@ def _pool_task(task):
 
 
 def _filter_task(task):
-    """The chunk's excluded candidates (index, rule), and every candidate's
-    rank_hash value, which the selection needs and which is as parallel."""
+    """The chunk's dropped candidates (index, rule), its undecided npm hits
+    (lang, term, candidate), and every candidate's hash uniform, which the
+    selection needs and which is as parallel."""
     block, lo, hi = task
-    reason = _state["filter"].reason
-    langs = FILTER_LANGS[block]
+    judge = _state["filter"].judge
+    langs = BLOCK_LANGS[block]
     words = _state["candidates"][block][lo:hi]
-    gone = []
+    gone, open_hits = [], []
     for i, w in enumerate(words, lo):
-        r = reason(w, langs)
+        r, hits = judge(w, langs)
         if r is not None:
             gone.append((i, r))
-    return gone, hash_uniforms(words, hkey(block))
+        elif hits:
+            open_hits.extend((lang, term, w) for lang, term in hits)
+    return gone, open_hits, hash_uniforms(words, hkey(block))
 
 
 def _without(seq, drop):
-    """`seq` without the items at the sorted indices `drop`, and the same
-    for a second list aligned with it."""
+    """`seq` without the items at the sorted indices `drop`."""
     out, start = [], 0
     for i in drop:
         out.extend(seq[start:i])
@@ -266,12 +260,14 @@ def _select_task(block):
 FILTER_CHUNK = 100000
 
 
-def build_blocks(make_filter, jobs=None):
-    """Each block's selected entries, in block order, and its report.
-    make_filter(labels) gives the term filter, given the usage labels."""
-    if jobs is None:
-        # More workers copy more of the shared pages than they save.
-        jobs = min(4, len(os.sched_getaffinity(0)))
+def default_jobs():
+    # More workers copy more of the shared pages than they save.
+    return min(4, len(os.sched_getaffinity(0)))
+
+
+def read_pools(jobs):
+    """Phase 1: every block's pool, block 6's language masks and sizes, the
+    usage labels, and the pools' report."""
     tasks = ([("eu", l) for l in EU_LANGS] + [("pool", n) for n in POOLS]
              + [("labels", None)])
     # Largest first, so that the workers finish at about the same time.
@@ -292,45 +288,55 @@ def build_blocks(make_filter, jobs=None):
             mask[w] = get(w, 0) | b
     pools["eu"] = mask
     report["eu"] = {"sources": size}
-    term_filter = make_filter(results[("labels", None)])
-    candidates = {n: sorted(pools[n]) for n in BLOCKS}
-    _state.clear()
-    _state.update(filter=term_filter, candidates=candidates, pools=pools)
+    return pools, report, size, results[("labels", None)]
+
+
+def filter_pools(candidates, term_filter, jobs):
+    """Phase 2: each block's candidates split into kept and dropped.
+    Gives {block: kept}, {block: kept candidates' uniforms},
+    {block: [(candidate, rule)]} and the undecided npm hits
+    [(lang, term, block, candidate)]."""
+    _state.update(filter=term_filter, candidates=candidates)
     if hasattr(term_filter, "tables"):
-        for langs in FILTER_LANGS.values():
-            term_filter.tables(langs)  # built once, shared by the workers
+        block_tables(term_filter)  # built once, shared by the workers
     chunks = [(n, lo, min(lo + FILTER_CHUNK, len(candidates[n])))
-              for n in BLOCKS for lo in range(0, len(candidates[n]), FILTER_CHUNK)]
-    gone = {n: [] for n in BLOCKS}
-    unif = {n: [] for n in BLOCKS}
-    for (n, _, _), (g, u) in zip(chunks, parallel(_filter_task, chunks, jobs)):
+              for n in candidates for lo in range(0, len(candidates[n]), FILTER_CHUNK)]
+    gone = {n: [] for n in candidates}
+    unif = {n: [] for n in candidates}
+    undecided = []
+    for (n, _, _), (g, o, u) in zip(chunks, parallel(_filter_task, chunks, jobs)):
         gone[n].extend(g)
+        undecided.extend((lang, term, n, w) for lang, term, w in o)
         unif[n].extend(u)
-    kept, kept_u = {}, {}
-    for n in BLOCKS:
-        words = candidates[n]
+    kept, kept_u, excluded = {}, {}, {}
+    for n, words in candidates.items():
         drop = [i for i, _ in gone[n]]
         kept[n] = _without(words, drop)
         kept_u[n] = _without(unif[n], drop)
-        report[n].update(pool=len(words), langs=FILTER_LANGS[n],
-                         excluded=[(words[i], r) for i, r in gone[n]])
-    # Each language shares out the same total weight among its words, so
-    # the languages contribute about equally whatever their lists' size.
+        excluded[n] = [(words[i], r) for i, r in gone[n]]
+    return kept, kept_u, excluded, undecided
+
+
+def eu_scale(mask, size, words):
+    """Block 6's weight of each word of `words`: each language shares out
+    the same total weight among its words, so the languages contribute
+    about equally whatever their lists' size."""
     by_mask = {}
     for m in set(mask.values()):
         by_mask[m] = 1.0 / sum(1.0 / size[l] for bit, l in enumerate(EU_LANGS)
                                if m >> bit & 1)
-    scale = [by_mask[mask[w]] for w in candidates["eu"]]
-    _state.update(kept=kept, uniforms=kept_u,
-                  eu_scale=_without(scale, [i for i, _ in gone["eu"]]))
+    return [by_mask[mask[w]] for w in words]
 
+
+def select_blocks(pools, kept, kept_u, scale, jobs):
+    """Phase 3: each block's selection, in its block's order, and the
+    selection's report."""
+    _state.update(kept=kept, uniforms=kept_u, eu_scale=scale, pools=pools)
     order = ["eu", "en", "ro", "pt", "nl"]
     selected = dict(zip(order, parallel(_select_task, order, jobs)))
-    _state.clear()
-    out = {}
+    out, info = {}, {}
     for n in BLOCKS:
-        sel, info = selected[n]
-        report[n].update(info)
+        sel, info[n] = selected[n]
         if n == "ro":
             sel.sort(key=romanian_key)
             out[n] = [pools[n][f] for f in sel]
@@ -343,7 +349,62 @@ def build_blocks(make_filter, jobs=None):
         else:
             sel.sort(key=byte_key)
             out[n] = sel
+    return out, info
+
+
+class Undecided(Exception):
+    """npm-term hits that no curated term and no ordinary-word row decides."""
+
+    def __init__(self, hits):
+        self.hits = hits
+        super().__init__(undecided_text(hits))
+
+
+def undecided_rows(hits):
+    """(lang, term, candidates) rows of the hits, sorted."""
+    by_term = {}
+    for lang, term, _, w in hits:
+        by_term.setdefault((lang, term), set()).add(w)
+    return [(lang, term, ",".join(sorted(ws))) for (lang, term), ws in sorted(by_term.items())]
+
+
+def undecided_text(hits):
+    rows = undecided_rows(hits)
+    return ("%d npm terms hit entries that nothing decides; drop them by a curated term "
+            "or keep them by a row of <lang>.ordinary.tsv (lang, term, entries):\n%s"
+            % (len(rows), "".join("%s\t%s\t%s\n" % r for r in rows)))
+
+
+def build_blocks(make_filter, jobs=None, undecided_ok=False):
+    """Each block's selected entries, in block order, and its report.
+    make_filter(labels) gives the term filter, given the usage labels.
+    Raises Undecided when npm terms hit entries that nothing decides,
+    unless `undecided_ok`; the report's "undecided" holds them."""
+    if jobs is None:
+        jobs = default_jobs()
+    pools, report, size, labels = read_pools(jobs)
+    return compose_pools(pools, report, size, make_filter(labels), jobs, undecided_ok)
+
+
+def compose_pools(pools, report, size, term_filter, jobs=1, undecided_ok=False):
+    """Phases 2 and 3 on the pools of read_pools(): the filter, then the
+    selection. Gives each block's selected entries and the report."""
+    candidates = {n: sorted(pools[n]) for n in BLOCKS}
+    _state.clear()
+    try:
+        kept, kept_u, excluded, undecided = filter_pools(candidates, term_filter, jobs)
+        if undecided and not undecided_ok:
+            raise Undecided(undecided)
+        scale = eu_scale(pools["eu"], size, kept["eu"])
+        out, info = select_blocks(pools, kept, kept_u, scale, jobs)
+    finally:
+        _state.clear()
+    for n in BLOCKS:
+        report[n].update(pool=len(candidates[n]), langs=BLOCK_LANGS[n], excluded=excluded[n])
+        report[n].update(info[n])
+    report["undecided"] = undecided
     counts = dict.fromkeys(sorted(size), 0)
+    mask = pools["eu"]
     for w in out["eu"]:
         for bit, l in enumerate(EU_LANGS):
             if mask[w] >> bit & 1:
@@ -370,10 +431,9 @@ def check_order(blocks):
             raise ValueError("block %s not in base-letter order" % name)
 
 
-def compose(make_filter, jobs=None):
-    """The list's bytes, its blocks and what each block's composition saw;
-    make_filter(labels) gives the term filter, given the usage labels."""
-    b, report = build_blocks(make_filter, jobs)
+def assemble(b):
+    """The list's bytes and its six blocks, from each block's entries
+    ({"ro", "pt", "nl", "en", "eu"}: the English list splits into 3 and 5)."""
     en = b["en"]
     blocks = [("ro", b["ro"]), ("pt", b["pt"]), ("en1", en[:EN_HEAD]), ("nl", b["nl"]),
               ("en2", en[EN_HEAD:]), ("eu", b["eu"])]
@@ -383,6 +443,14 @@ def compose(make_filter, jobs=None):
         raise ValueError("first entry %r is shorter than 2 bytes" % b["ro"][0])
     data = "".join(e + SEP for _, bl in blocks for e in bl).encode("utf-8")
     check_form(data)
+    return data, blocks
+
+
+def compose(make_filter, jobs=None, undecided_ok=False):
+    """The list's bytes, its blocks and what each block's composition saw;
+    make_filter(labels) gives the term filter, given the usage labels."""
+    b, report = build_blocks(make_filter, jobs, undecided_ok)
+    data, blocks = assemble(b)
     return data, blocks, report
 
 

@@ -6,7 +6,8 @@ import json
 import os
 import sys
 
-from . import blocks, filters, report, sources
+from . import blocks, report, sources
+from .offensive import OffensiveFilter
 
 TERMS = os.path.join(sources.HERE, "terms")
 
@@ -16,13 +17,14 @@ Standard library only and deterministic: the selection ranks words by a
 keyed BLAKE2b hash with fixed keys, so the same packages give the same bytes.
 Run tools/install-deps.sh first. By default it writes data/wordlist.txt,
 data/README.md (with the figures), data/NOTICES, data/excluded.tsv and
-tools/sources.lock.
+tools/sources.lock. It fails, naming them, when npm terms hit entries that
+no curated term drops and no ordinary-word row keeps; --undecided prints
+those as TSV and writes nothing.
 """
 
 
 def term_filter(labelled=None):
     """The offensive-term filter, given the dictionaries' usage labels."""
-    from offensive import OffensiveFilter
     return OffensiveFilter(TERMS, labelled=labelled, node_modules=sources.NODE_MODULES)
 
 
@@ -50,6 +52,9 @@ def main(argv=None):
     ap.add_argument("--stats", help="also write the figures as JSON here")
     ap.add_argument("--versions", action="store_true",
                     help="print the installed source versions and stop")
+    ap.add_argument("--undecided", action="store_true",
+                    help="print the npm-term hits that no curated term or ordinary-word "
+                         "row decides (TSV: lang, term, entries) and stop, writing nothing")
     args = ap.parse_args(argv)
     versions = sources.installed_versions(term_filter().versions())
     if args.versions:
@@ -58,7 +63,18 @@ def main(argv=None):
     # Millions of strings and no cycles: the collector would only slow
     # the work and touch every page that the forked workers share.
     gc.disable()
-    data, blks, rep = blocks.compose(term_filter)
+    if args.undecided:
+        _, rep = blocks.build_blocks(term_filter, undecided_ok=True)
+        sys.stdout.write("lang\tterm\tentries\n")
+        sys.stdout.write("".join("\t".join(r) + "\n"
+                                 for r in blocks.undecided_rows(rep["undecided"])))
+        return 0
+    try:
+        data, blks, rep = blocks.compose(term_filter)
+    except blocks.Undecided as e:
+        sys.stderr.write("compose_wordlist: %s" % e)
+        sys.stderr.write("(python3 tools/compose_wordlist.py --undecided lists them)\n")
+        return 1
     fig = report.figures(blks)
     fig["sources"] = rep
     fig["sha256"] = blocks.sha256(data)

@@ -4,7 +4,8 @@ import json
 import os
 import string
 
-from .blocks import EN_CAP, EN_HEAD, OTHER_CAP, TARGETS
+from .blocks import EN_CAP, EN_HEAD, EN_PART_MEANS, OTHER_CAP, TARGETS
+from .langs import BLOCKS
 from .selection import T_BOUND
 from .text import DIGITS, MAX_LEN, blen
 
@@ -177,8 +178,9 @@ BLOCK_TITLES = {"ro": "1 Romanian", "pt": "2 Portuguese", "en1": "3 English, fir
                 "nl": "4 Dutch", "en2": "5 English, rest", "eu": "6 Other European"}
 
 # The target block table: (entries, mean entry length).
-TARGET_BLOCKS = {"ro": (22568, 7.95), "pt": (32009, 7.99), "en1": (117, 7.2),
-                 "nl": (45657, 10.06), "en2": (713821, 9.80), "eu": (252394, 9.26)}
+TARGET_BLOCKS = {**TARGETS,
+                 "en1": (EN_HEAD, EN_PART_MEANS["en1"]),
+                 "en2": (TARGETS["en"][0] - EN_HEAD, EN_PART_MEANS["en2"])}
 
 TARGET_FIGURES = {
     "entries": 1066566, "bytes": 11292649, "mean": 9.59, "median": 9,
@@ -219,7 +221,7 @@ def _sources_table(versions):
 def excluded_rows(fig):
     """(block, rule, entry) of every pool entry that the filter excluded."""
     rows = []
-    for key in ("ro", "pt", "nl", "en", "eu"):
+    for key in BLOCKS:
         for entry, rule in fig["sources"][key]["excluded"]:
             rows.append((BLOCK_IDS[key], rule, entry))
     return rows
@@ -234,7 +236,7 @@ def excluded_tsv(fig):
 def _excluded_tables(fig):
     """Counts of excluded pool entries by block, and by block and rule."""
     by_block, by_rule = [], {}
-    for key in ("ro", "pt", "nl", "en", "eu"):
+    for key in BLOCKS:
         src = fig["sources"][key]
         by_block.append((SOURCE_BLOCK[key], " ".join(src["langs"]), src["pool"],
                          len(src["excluded"])))
@@ -242,7 +244,7 @@ def _excluded_tables(fig):
             by_rule.setdefault((rule, key), 0)
             by_rule[(rule, key)] += 1
     by_block.append(("all", "", sum(r[2] for r in by_block), sum(r[3] for r in by_block)))
-    keys = ("ro", "pt", "nl", "en", "eu")
+    keys = BLOCKS
     rules = sorted({r for r, _ in by_rule})
     rule_rows = [(("`%s`" % r),) + tuple(by_rule.get((r, k), 0) for k in keys)
                  + (sum(by_rule.get((r, k), 0) for k in keys),) for r in rules]

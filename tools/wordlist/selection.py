@@ -9,14 +9,9 @@ from .text import MAX_LEN, blen
 T_BOUND = 3.0
 
 
-def rank_hash(word, key):
-    """Uniform value in (0, 1) from a keyed hash of the word."""
-    h = hashlib.blake2b(word.encode("utf-8"), digest_size=8, key=key).digest()
-    return (int.from_bytes(h, "big") + 0.5) / 2.0 ** 64
-
-
 def hash_uniforms(words, key):
-    # rank_hash for many words at once: one keyed hasher copied per word.
+    """Uniform values in (0, 1) from a keyed BLAKE2b hash of each word."""
+    # One keyed hasher, copied per word.
     base = hashlib.blake2b(digest_size=8, key=key)
     frombytes = int.from_bytes
     out = []
@@ -44,7 +39,7 @@ def select_by_length(words, count, mean, key, length=None, cap=None, scale=None,
     given, multiplies w's rank (divides its weight); it may also be a list
     of the factors in the order of `words`. `info`, if given, receives the
     tilt and the number of candidates. `uniforms`, if given, holds each
-    word's rank_hash value, for `words` already sorted and distinct.
+    word's hash_uniforms value, for `words` already sorted and distinct.
     """
     length = length or blen
     cap = cap or MAX_LEN

@@ -78,10 +78,6 @@ def fold_ascii(word, keep=frozenset()):
     return None if "\0" in f else f
 
 
-def is_letter(ch):
-    return ch in LETTERS
-
-
 def valid_entry(e):
     """The form every entry of the list must have."""
     if not e or e[0] not in LETTERS:
