@@ -145,11 +145,13 @@ class UsageLabels(unittest.TestCase):
         (["Bloody"], "Bloody \\Blood\"y\\, a.\n   1. Containing blood.\n      [1913 Webster]\n\n"
                      "   2. Used as a low epithet. [Vulgar]\n      [1913 Webster]\n"),
         # Marked in one entry of the headword, unmarked in the other.
-        (["Bum"], "Bum \\Bum\\, n.\n   The buttock. [Low]\n"),
+        (["Bum"], "Bum \\Bum\\, n.\n   The buttock. [Vulgar]\n"),
         (["Bum"], "Bum \\Bum\\, n.\n   A humming noise.\n"),
         # A marked sub-entry is labelled, not its entry.
         (["Bone", "To make no bones"],
-         "Bone \\Bone\\, n.\n   The hard tissue.\n\n   {To make no bones}, not to hesitate.\n      [Low]\n"),
+         "Bone \\Bone\\, n.\n   The hard tissue.\n\n   {To make no bones}, not to hesitate.\n      [Vulgar]\n"),
+        # [Low] marks a colloquial word, not a vulgar one.
+        (["Lummox"], "Lummox \\Lum\"mox\\, n.\n   A clumsy person. [Low]\n"),
         (["cunt"], "cunt \\cunt\\, n.\n   1. The pudenda. [vulgar\n      slang]\n\n"
                    "   2. A woman; -- usually considered obscene.\n"),
         (["Squaw", "Squaw man"], "Squaw \\Squaw\\, Squaw man \\Squaw man\\, n.\n   An offensive word. [offensive]\n"),
@@ -170,7 +172,7 @@ class UsageLabels(unittest.TestCase):
             with gzip.open(dpath, "wb") as f:
                 f.write(data)
             got = sources.gcide_labels(ipath, dpath)
-        self.assertEqual(got, {"bullshit": "gcide vulgar", "To make no bones": "gcide low",
+        self.assertEqual(got, {"bullshit": "gcide vulgar", "To make no bones": "gcide vulgar",
                                "cunt": "gcide vulgar", "Squaw": "gcide offensive",
                                "cum": "gcide vulgar",
                                "Squaw man": "gcide offensive"})

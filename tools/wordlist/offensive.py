@@ -8,12 +8,14 @@ apply only in the blocks of that language (langs.BLOCK_LANGS). Kinds:
     word      the whole entry, any part (split on "_ - ' ." and space) or
               run of parts, with the language's endings
     exact     the same, without endings
+    cased     only the whole entry exactly as written, case and all
     entry     only the whole entry, with endings (an ordinary sense inside
               phrases and compounds: pussy_willow)
     prefix    a part that begins with it
     stem, compound   anywhere inside a part
 
-The allow-list of a language masks stem, prefix and compound hits inside its
+A usage label yields to a row of en.ordinary.tsv (a reviewer found the
+word ordinary). The allow-list of a language masks stem, prefix and compound hits inside its
 words, in that language's blocks. Rules name the deciding kind and language
 (word:en, part:en for a part or run of parts, entry:de, exact:nl,
 prefix:ro, stem:en, compound:nl) or the usage label (label:...).
@@ -65,7 +67,8 @@ def _trie_regex(words):
 class _Tables:
     """Lookup tables of one tuple of languages."""
 
-    def __init__(self, entry, part, subs, prefixes, allow, npm):
+    def __init__(self, entry, part, subs, prefixes, allow, npm, cased):
+        self.cased_get = cased.get  # whole entry as written -> rule
         self.entry = entry          # folded whole entry -> rule
         self.part = part            # folded part or run of parts -> rule
         self.phrase_max = max([k.count("_") + 1 for k in part] or [1])
@@ -118,7 +121,7 @@ class OffensiveFilter:
 
     def _build(self, langs):
         # The first language of the tuple that has a term names the rule.
-        entry, part, subs, prefixes = {}, {}, {}, {}
+        entry, part, subs, prefixes, cased = {}, {}, {}, {}, {}
         for lang in langs:
             for key, _, kind in self.curated.get(lang, ()):
                 if kind in ("word", "exact", "entry"):
@@ -129,12 +132,17 @@ class OffensiveFilter:
                         entry.setdefault(f, "%s:%s" % (kind, lang))
                         if kind != "entry":
                             part.setdefault(f, "part:" + lang)
+                elif kind == "cased":
+                    cased.setdefault(key, "cased:" + lang)
                 elif kind == "prefix":
                     prefixes.setdefault(key, "prefix:" + lang)
                 else:
                     subs.setdefault(key, "%s:%s" % (kind, lang))
         if LABEL_LANG in langs:
+            reviewed = set(self.ordinary.get(LABEL_LANG, ()))
             for k, rule in self.labelled.items():
+                if k in reviewed:
+                    continue
                 entry.setdefault(k, rule)
                 part.setdefault(k, rule)
         allow = sorted({a for lang in langs for a in self.allow.get(lang, ())})
@@ -148,7 +156,7 @@ class OffensiveFilter:
                     if f not in ordinary:
                         npm.setdefault(f, []).append((lang, key))
         npm = {f: tuple(v) for f, v in npm.items()}
-        return _Tables(entry, part, subs, prefixes, allow, npm)
+        return _Tables(entry, part, subs, prefixes, allow, npm, cased)
 
     # -- matching
 
@@ -172,13 +180,16 @@ class OffensiveFilter:
     def reason(self, entry, langs):
         """Rule that drops `entry` in a block of `langs`, or None."""
         k, t = self._key_tables(entry, langs)
-        return self._rule(t, k)
+        r = t.cased_get(entry)
+        return r if r is not None else self._rule(t, k)
 
     def judge(self, entry, langs):
         """(rule, ()) for an entry that goes, (None, undecided()) for one
         that stays: both in one fold of the entry."""
         k, t = self._key_tables(entry, langs)
-        r = self._rule(t, k)
+        r = t.cased_get(entry)
+        if r is None:
+            r = self._rule(t, k)
         return (r, ()) if r is not None else (None, t.npm.get(k, ()))
 
     def _rule(self, t, k):

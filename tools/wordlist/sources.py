@@ -261,8 +261,10 @@ def wordnet_labels(root=WORDNET):
 
 _B64 = {c: i for i, c in enumerate(
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")}
+# GCIDE's [Low] marks colloquial words ("lummox", "elbow grease"), not
+# vulgar ones: it is no label here.
 _gcide_mark = re.compile(
-    r"\[(vulgar|obscene|low|offensive)\b[^\]]*\]"
+    r"\[(vulgar|obscene|offensive)\b[^\]]*\]"
     r"|\b(?:considered|usually|often) (obscene|vulgar)", re.I)
 _gcide_sub = re.compile(r"^\s*\{([^}]+)\}")
 _gcide_sense = re.compile(r"\n\s{2,}\d+\. ")
@@ -282,7 +284,7 @@ def _gcide_label(text):
 
 def gcide_labels(index=DICTD + "/gcide.index", dict_dz=DICTD + "/gcide.dict.dz"):
     """{headword: label} of GCIDE: headwords every sense of which, in every
-    entry, is marked [Vulgar], [Obscene], [Low] or offensive; and marked
+    entry, is marked [Vulgar], [Obscene] or offensive; and marked
     sub-entries ("{To make no bones}"). A word with unmarked senses
     ("Bloody", "Bum" the humming noise) stays."""
     with gzip.open(dict_dz) as f:

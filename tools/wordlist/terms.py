@@ -15,7 +15,7 @@ import unicodedata
 from . import text
 
 CATEGORIES = ("slur", "obscene", "vulgar")
-KINDS = ("word", "entry", "exact", "prefix", "stem", "compound")
+KINDS = ("word", "entry", "exact", "cased", "prefix", "stem", "compound")
 
 # The composer's table of letters that decomposition does not reduce to
 # ASCII, and schwa, which terms may spell where entries never hold it.
@@ -87,7 +87,10 @@ def curated_terms(terms_dir):
                 raise ValueError("%s:%d: want term, %s, %s[, note]"
                                  % (os.path.basename(path), n, "|".join(CATEGORIES),
                                     "|".join(KINDS)))
-            got.append((term_key(f[0]), f[1], f[2]))
+            # A cased term is the whole entry as written: "Chinks" is a slur
+            # where "chinks" are gaps.
+            key = unicodedata.normalize("NFC", f[0].strip()) if f[2] == "cased" else term_key(f[0])
+            got.append((key, f[1], f[2]))
         out[lang] = got
     return out
 
