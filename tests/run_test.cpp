@@ -199,9 +199,7 @@ TEST(Run, FailureTraceHasEveryPlaceItPassed) {
 // No system randomness is a failure of its own at the seeding: nothing is
 // generated or written, and both copies go back.
 TEST(Run, NoRandomnessIsUnexpectedAtTheSeeding) {
-    std::vector<std::string> storage{"tolvek", "30", "0"};
-    std::vector<char*> argv;
-    for (auto& arg : storage) argv.push_back(arg.data());
+    testing::ArgumentVector argv({"30", "0"});
     testing::CountingAllocator counting;
     testing::FixedSeed seed;
     seed.refusing = true;
@@ -210,7 +208,7 @@ TEST(Run, NoRandomnessIsUnexpectedAtTheSeeding) {
     {
         const TraceBinding binding(trace);
         const auto outcome =
-            run({.arguments = argv, .allocator = counting, .wordList = list, .seed = seed, .outputFd = out.fd()});
+            run({.arguments = argv.argv(), .allocator = counting, .wordList = list, .seed = seed, .outputFd = out.fd()});
         ASSERT_FALSE(outcome.has_value());
         EXPECT_EQ(outcome.error(), Failure::Unexpected);
     }
@@ -244,12 +242,10 @@ TEST(Run, OverflowAfterHelpPrintsNoUsage) {
 
 TEST(Run, WriteErrorsHaveTheirNames) {
     // A descriptor that is not open.
-    std::vector<std::string> storage{"tolvek", "30", "0"};
-    std::vector<char*> argv;
-    for (auto& arg : storage) argv.push_back(arg.data());
+    testing::ArgumentVector argv({"30", "0"});
     testing::CountingAllocator counting;
     testing::FixedSeed seed;
-    const auto closed = run({.arguments = argv, .allocator = counting, .wordList = list, .seed = seed,
+    const auto closed = run({.arguments = argv.argv(), .allocator = counting, .wordList = list, .seed = seed,
                              .outputFd = 1000});
     ASSERT_FALSE(closed.has_value());
     EXPECT_EQ(closed.error(), Failure::NotOpenForWriting);

@@ -60,12 +60,14 @@ CapturedStderr::~CapturedStderr() {
     ::close(saved_);
 }
 
+ArgumentVector::ArgumentVector(const std::vector<std::string>& args) : storage_{"tolvek"} {
+    storage_.insert(storage_.end(), args.begin(), args.end());
+    for (auto& arg : storage_) argv_.push_back(arg.data());
+}
+
 SeamRun runThroughSeam(const std::vector<std::string>& args, std::string_view wordList,
                        std::array<unsigned char, 8> seed, std::size_t failAt) {
-    std::vector<std::string> storage{"tolvek"};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : storage) argv.push_back(arg.data());
+    ArgumentVector argv(args);
 
     CountingAllocator counting(failAt);
     FixedSeed fixed(seed);
@@ -74,7 +76,7 @@ SeamRun runThroughSeam(const std::vector<std::string>& args, std::string_view wo
     std::string errorOutput;
     {
         const CapturedStderr captured;
-        outcome = run({.arguments = argv, .allocator = counting, .wordList = wordList, .seed = fixed,
+        outcome = run({.arguments = argv.argv(), .allocator = counting, .wordList = wordList, .seed = fixed,
                        .outputFd = out.fd()});
         errorOutput = captured.contents();
     }

@@ -83,6 +83,18 @@ private:
     int saved_;
 };
 
+// An argument vector as the process entry hands it on: "tolvek", then
+// `args`; the texts live as long as the object.
+class ArgumentVector {
+public:
+    explicit ArgumentVector(const std::vector<std::string>& args);
+    std::span<char*> argv() noexcept { return argv_; }
+
+private:
+    std::vector<std::string> storage_;
+    std::vector<char*> argv_;
+};
+
 // A run through the in-process seam: arguments after the invocation name
 // "tolvek", a list, fixed seed bytes, a counting allocator, output to a file.
 struct SeamRun {
