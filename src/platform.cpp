@@ -49,21 +49,25 @@ namespace {
 // after this many in a row it counts as refused.
 constexpr int interruptionsTolerated = 64;
 
-// getrandom, repeated after a signal and for what a short read left; false
-// when the kernel lacks the call (ENOSYS) or a sandbox refuses it.
-bool fillFromGetrandom(std::span<unsigned char> bytes) noexcept {
+// Fills `bytes` by calls of `readSome` (bytes left -> bytes got, or -1 with
+// errno), repeated for what a short read left and after a signal; false when
+// a call fails or gives nothing.
+template <class ReadSome>
+bool fillAll(std::span<unsigned char> bytes, ReadSome readSome) noexcept {
     int interruptions = 0;
     while (!bytes.empty()) {
-        const ssize_t got = ::getrandom(bytes.data(), bytes.size(), 0);
-        if (got < 0) {
-            if (errno == EINTR && ++interruptions < interruptionsTolerated) continue;
-            return false;
-        }
-        if (got == 0) return false;
+        const ssize_t got = readSome(bytes);
+        if (got < 0 && errno == EINTR && ++interruptions < interruptionsTolerated) continue;
+        if (got <= 0) return false;
         interruptions = 0;
         bytes = bytes.subspan(static_cast<std::size_t>(got));
     }
     return true;
+}
+
+// False when the kernel lacks the call (ENOSYS) or a sandbox refuses it.
+bool fillFromGetrandom(std::span<unsigned char> bytes) noexcept {
+    return fillAll(bytes, [](std::span<unsigned char> left) { return ::getrandom(left.data(), left.size(), 0); });
 }
 
 // The device that older kernels and sandboxes without getrandom still offer.
@@ -76,18 +80,10 @@ bool fillFromDevice(std::span<unsigned char> bytes) noexcept {
     }
     if (fd < 0) return false;
     struct stat status {};
-    bool filled = ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
-    int interruptions = 0;
-    while (filled && !bytes.empty()) {
-        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
-        if (got < 0 && errno == EINTR && ++interruptions < interruptionsTolerated) continue;
-        if (got <= 0) {
-            filled = false;
-            break;
-        }
-        interruptions = 0;
-        bytes = bytes.subspan(static_cast<std::size_t>(got));
-    }
+    const bool filled = ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) &&
+                        fillAll(bytes, [fd](std::span<unsigned char> left) {
+                            return ::read(fd, left.data(), left.size());
+                        });
     // Only read from: a failed close loses nothing.
     (void)::close(fd);
     return filled;

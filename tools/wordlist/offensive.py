@@ -180,17 +180,19 @@ class OffensiveFilter:
     def reason(self, entry, langs):
         """Rule that drops `entry` in a block of `langs`, or None."""
         k, t = self._key_tables(entry, langs)
-        r = t.cased_get(entry)
-        return r if r is not None else self._rule(t, k)
+        return self._entry_rule(t, entry, k)
 
     def judge(self, entry, langs):
         """(rule, ()) for an entry that goes, (None, undecided()) for one
         that stays: both in one fold of the entry."""
         k, t = self._key_tables(entry, langs)
-        r = t.cased_get(entry)
-        if r is None:
-            r = self._rule(t, k)
+        r = self._entry_rule(t, entry, k)
         return (r, ()) if r is not None else (None, t.npm.get(k, ()))
+
+    def _entry_rule(self, t, entry, k):
+        """Rule of the entry as written (cased terms), else of its key `k`."""
+        r = t.cased_get(entry)
+        return r if r is not None else self._rule(t, k)
 
     def _rule(self, t, k):
         r = t.entry_get(k)
